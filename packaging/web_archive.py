@@ -18,8 +18,9 @@ import zipfile
 def epoch(source_root):
     if "SOURCE_DATE_EPOCH" in os.environ:
         return int(os.environ["SOURCE_DATE_EPOCH"])
-    done = subprocess.run(["git", "-C", source_root, "log", "-1", "--format=%ct"],
-                          stdout=subprocess.PIPE, text=True, check=True)
+    done = subprocess.run(
+        ["git", "-C", source_root, "log", "-1", "--format=%ct"], stdout=subprocess.PIPE, text=True, check=True
+    )
     return int(done.stdout)
 
 
@@ -51,7 +52,7 @@ def main():
             if name.endswith("/"):
                 archive.writestr(entry(name, when, 0o40755), b"")
                 continue
-            with open(os.path.join(page, name[len(folder) + 1:]), "rb") as f:
+            with open(os.path.join(page, name[len(folder) + 1 :]), "rb") as f:
                 archive.writestr(entry(name, when, 0o100644), f.read(), compresslevel=9)
     os.replace(target + ".part", target)
 

@@ -51,9 +51,11 @@ def fill(end):
 
 def late(action):
     """Starts a thread that does ACTION LATE seconds from now."""
+
     def wake():
         time.sleep(LATE)
         action()
+
     thread = threading.Thread(target=wake)
     thread.start()
     return thread
@@ -67,6 +69,7 @@ def late_reader(read_end):
     def read_all():
         while chunk := os.read(read_end, 1 << 16):
             received.extend(chunk)
+
     return late(read_all), received
 
 
@@ -129,8 +132,9 @@ def run(program, expected_dir, kind):
     failed_as_allowed = kind == "socket" and status == 1 and stderr == message
     if not failed_as_allowed and (output, status, stderr) != (expected, 0, b""):
         exact = "exact" if output == expected else "not its bytes"
-        problems.append(f"{len(output)} of {len(expected)} bytes, {exact}, status {status}, "
-                        f"standard error {stderr[-200:]!r}")
+        problems.append(
+            f"{len(output)} of {len(expected)} bytes, {exact}, status {status}, " f"standard error {stderr[-200:]!r}"
+        )
     return f"{name} on a full {kind}: " + "; ".join(problems) if problems else None
 
 
@@ -179,21 +183,27 @@ def run_late_input(program, expected_dir, kind):
         problems.append("the parent's end blocks now")
     if got != (expected, 0, b""):
         exact = "exact" if got[0] == expected else "not its bytes"
-        problems.append(f"{len(got[0])} of {len(expected)} bytes, {exact}, status {got[1]}, "
-                        f"standard error {got[2][-200:]!r}")
+        problems.append(
+            f"{len(got[0])} of {len(expected)} bytes, {exact}, status {got[1]}, " f"standard error {got[2][-200:]!r}"
+        )
     what = "closed at once, empty" if kind == "closed pipe" else "typed into late"
-    return (f"stairprompt on a non-blocking {kind.removeprefix('closed ')} {what}: " + "; ".join(problems)
-            if problems else None)
+    return (
+        f"stairprompt on a non-blocking {kind.removeprefix('closed ')} {what}: " + "; ".join(problems)
+        if problems
+        else None
+    )
 
 
 def main():
     expected_dir, *programs = sys.argv[1:]
-    cases = [lambda p=program, k=kind: run(p, expected_dir, k)
-             for program in programs for kind in ("pipe", "socket")]
+    cases = [lambda p=program, k=kind: run(p, expected_dir, k) for program in programs for kind in ("pipe", "socket")]
     cases += [lambda p=program: run_full_disk(p) for program in programs]
-    cases += [lambda p=program, k=kind: run_late_input(p, expected_dir, k)
-              for program in programs if os.path.basename(program).startswith("stairprompt")
-              for kind in ("pipe", "terminal", "closed pipe")]
+    cases += [
+        lambda p=program, k=kind: run_late_input(p, expected_dir, k)
+        for program in programs
+        if os.path.basename(program).startswith("stairprompt")
+        for kind in ("pipe", "terminal", "closed pipe")
+    ]
     with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
         found = list(pool.map(lambda case: case(), cases))
     problems = [problem for problem in found if problem]

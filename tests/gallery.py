@@ -19,8 +19,7 @@ def gallery_on_terminal(show, bindir, columns, *programs):
     """What a terminal COLUMNS wide receives from the gallery, line by line."""
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
-    child = subprocess.Popen([show, bindir, *programs], stdin=subprocess.DEVNULL,
-                             stdout=slave, stderr=slave)
+    child = subprocess.Popen([show, bindir, *programs], stdin=subprocess.DEVNULL, stdout=slave, stderr=slave)
     os.close(slave)
     received = b""
     while True:
@@ -39,7 +38,7 @@ def gallery_on_terminal(show, bindir, columns, *programs):
 def after(lines, heading, count):
     """The COUNT lines after the gallery's heading for a program."""
     at = lines.index(f"== {heading}") + 1
-    return lines[at:at + count]
+    return lines[at : at + count]
 
 
 def main():
@@ -54,8 +53,9 @@ def main():
         problems.append(f"80 columns, stairprompt shows {after(narrow, 'stairprompt', 6)}")
     notice, *rows = after(narrow, "wedge", 22)
     if "81" not in notice or "80" not in notice or rows != wedge:
-        problems.append(f"80 columns, before wedge: {notice!r}, then "
-                        f"{'its rows' if rows == wedge else 'other rows'}")
+        problems.append(
+            f"80 columns, before wedge: {notice!r}, then " f"{'its rows' if rows == wedge else 'other rows'}"
+        )
     if "== drain" not in narrow:
         problems.append("80 columns: the gallery did not come to drain")
 

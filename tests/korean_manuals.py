@@ -31,8 +31,13 @@ def parts(path):
 def warnings(path):
     """What man says on its standard error as it formats the page."""
     environment = {**os.environ, "LC_ALL": "C.UTF-8", "MANROFFSEQ": "", "MANWIDTH": "80"}
-    done = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", path],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment, check=False)
+    done = subprocess.run(
+        ["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", path],
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE,
+        env=environment,
+        check=False,
+    )
     return done.stderr.decode("utf-8", "replace").strip() or (f"status {done.returncode}" if done.returncode else "")
 
 
@@ -53,8 +58,10 @@ def main():
             continue
         (title, program, about, see_also), (en_title, en_program, _, en_see_also) = ours, theirs
         if (title, program, see_also) != (en_title, en_program, en_see_also):
-            problems.append(f"{name}: the Korean page names {title} {program} and refers to {see_also}, "
-                            f"the English one {en_title} {en_program} and {en_see_also}")
+            problems.append(
+                f"{name}: the Korean page names {title} {program} and refers to {see_also}, "
+                f"the English one {en_title} {en_program} and {en_see_also}"
+            )
         if not HANGUL.search(about):
             problems.append(f"{name}: the Korean description {about!r} is not Korean")
     for problem in problems:

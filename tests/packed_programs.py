@@ -55,10 +55,12 @@ def main():
                 problems.append(f"no manual page in {section} for {', '.join(missing)}")
         # drain takes eleven seconds, so every program runs at once.
         with concurrent.futures.ThreadPoolExecutor(len(todo)) as pool:
-            runs = {(program, typed): pool.submit(check_output,
-                                                  command(os.path.join(programs, program)),
-                                                  expected, typed.encode())
-                    for program, expected, typed in todo}
+            runs = {
+                (program, typed): pool.submit(
+                    check_output, command(os.path.join(programs, program)), expected, typed.encode()
+                )
+                for program, expected, typed in todo
+            }
         for (program, typed), run in runs.items():
             problems += [f"{program} {typed!r}: {problem}" for problem in run.result()]
     for problem in problems:

@@ -28,16 +28,17 @@ def first_difference(expected, actual):
     """Describes where two outputs part, by row and column, or None."""
     if expected == actual:
         return None
-    at = next((i for i, (e, a) in enumerate(zip(expected, actual)) if e != a),
-              min(len(expected), len(actual)))
+    at = next((i for i, (e, a) in enumerate(zip(expected, actual)) if e != a), min(len(expected), len(actual)))
     row = expected.count(b"\n", 0, at)
     start = expected.rfind(b"\n", 0, at) + 1
-    want = expected[start:expected.find(b"\n", start) + 1 or None]
-    got = actual[start:actual.find(b"\n", start) + 1 or None]
-    return (f"output differs at byte {at}, row {row}, column {at - start} "
-            f"(expected {len(expected)} bytes, got {len(actual)})\n"
-            f"  expected row: {visible(want)}\n"
-            f"  actual row:   {visible(got)}")
+    want = expected[start : expected.find(b"\n", start) + 1 or None]
+    got = actual[start : actual.find(b"\n", start) + 1 or None]
+    return (
+        f"output differs at byte {at}, row {row}, column {at - start} "
+        f"(expected {len(expected)} bytes, got {len(actual)})\n"
+        f"  expected row: {visible(want)}\n"
+        f"  actual row:   {visible(got)}"
+    )
 
 
 VALGRIND = ["valgrind", "--quiet", "--error-exitcode=1", "--leak-check=full"]
@@ -66,10 +67,11 @@ def check_write_error(command, name, stdin):
     problems = []
     with open("/dev/full", "wb") as full:
         on_full = run(command, stdin, stdout=full, stderr=subprocess.PIPE)
-    closed = run(command, stdin, stdout=None, stderr=subprocess.PIPE,
-                 preexec_fn=lambda: os.close(1))
-    for how, done, reason in (("a full device", on_full, "No space left on device"),
-                              ("a closed descriptor", closed, "Bad file descriptor")):
+    closed = run(command, stdin, stdout=None, stderr=subprocess.PIPE, preexec_fn=lambda: os.close(1))
+    for how, done, reason in (
+        ("a full device", on_full, "No space left on device"),
+        ("a closed descriptor", closed, "Bad file descriptor"),
+    ):
         want = f"{name}: write error: {reason}\n".encode()
         if done.returncode == 0:
             problems.append(f"exit status 0 with output on {how}")

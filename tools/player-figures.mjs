@@ -20,7 +20,7 @@ import { inView } from "../tests/web/section.mjs";
 
 const ROOT = join(import.meta.dirname, "..");
 const funnel = readFileSync(join(ROOT, "raster", "funnel.cpp"), "utf-8");
-const ENDLESS = "#include <cstdio>\nint main() { for (;;) std::puts(\"more\"); }\n";
+const ENDLESS = '#include <cstdio>\nint main() { for (;;) std::puts("more"); }\n';
 
 // In the page: puts SOURCE in funnel's editor, presses Step through and
 // answers the milliseconds to the player at step 1, its steps, the bytes of
@@ -70,18 +70,20 @@ function stepBack(name) {
     const tasks = new PerformanceObserver((list) => {
         for (const task of list.getEntries()) longest = Math.max(longest, task.duration);
     });
-    return new Promise((resolve) => setTimeout(() => {
-        tasks.observe({ type: "longtask" });
-        slider.value = 0;
-        slider.dispatchEvent(new Event("input", { bubbles: true }));
-        player.querySelector("select").value = "250";
-        player.querySelector(".play").click();
+    return new Promise((resolve) =>
         setTimeout(() => {
+            tasks.observe({ type: "longtask" });
+            slider.value = 0;
+            slider.dispatchEvent(new Event("input", { bubbles: true }));
+            player.querySelector("select").value = "250";
             player.querySelector(".play").click();
-            tasks.disconnect();
-            resolve([last, back, longest]);
-        }, 1000);
-    }, 100));
+            setTimeout(() => {
+                player.querySelector(".play").click();
+                tasks.disconnect();
+                resolve([last, back, longest]);
+            }, 1000);
+        }, 100),
+    );
 }
 
 // In the page: the milliseconds from opening NAME's player, its scripts
@@ -102,12 +104,23 @@ export async function openingFigures(serve, names) {
     try {
         await tab.goto({ url: server.url, folder: server.url });
         for (const name of names) {
-            await tab.evaluate((id) => Promise.all([loadRecording(id), loadScript("texts.js"), loadScript("recording.js"),
-                                                    loadScript("calls.js"), loadScript("player.js"),
-                                                    loadStyle("player.css")]), name);
+            await tab.evaluate(
+                (id) =>
+                    Promise.all([
+                        loadRecording(id),
+                        loadScript("texts.js"),
+                        loadScript("recording.js"),
+                        loadScript("calls.js"),
+                        loadScript("player.js"),
+                        loadStyle("player.css"),
+                    ]),
+                name,
+            );
             const ms = await tab.evaluate(openPlayerNow, name);
-            const [steps, calls] = await tab.evaluate((id) => [recordings[id].steps.length,
-                document.querySelectorAll(`#${id} [role=treeitem]`).length], name);
+            const [steps, calls] = await tab.evaluate(
+                (id) => [recordings[id].steps.length, document.querySelectorAll(`#${id} [role=treeitem]`).length],
+                name,
+            );
             figures[name] = { ms, steps, calls };
         }
     } finally {
@@ -119,10 +132,14 @@ export async function openingFigures(serve, names) {
 
 export function printOpeningFigures(figures) {
     const largest = Object.entries(figures).sort(([, a], [, b]) => b.steps - a.steps)[0];
-    console.log(`opening a player with its calls view, to its first paint, in Chromium: ` +
-                Object.entries(figures).map(([name, { ms }]) => `${name} ${Math.round(ms)}`).join(", ") +
-                ` ms; the largest recording, ${largest[0]}'s ${largest[1].steps} steps, ${Math.round(largest[1].ms)} ms ` +
-                `(limit 200 ms), its view showing ${largest[1].calls} of its calls at first`);
+    console.log(
+        `opening a player with its calls view, to its first paint, in Chromium: ` +
+            Object.entries(figures)
+                .map(([name, { ms }]) => `${name} ${Math.round(ms)}`)
+                .join(", ") +
+            ` ms; the largest recording, ${largest[0]}'s ${largest[1].steps} steps, ${Math.round(largest[1].ms)} ms ` +
+            `(limit 200 ms), its view showing ${largest[1].calls} of its calls at first`,
+    );
 }
 
 export async function recordingFigures(serve) {
@@ -137,8 +154,11 @@ export async function recordingFigures(serve) {
             await tab.waitFor((id) => document.querySelector(`#${id} [contenteditable="true"]`), [name]);
         }
         await tab.click("#funnel .run");
-        await tab.waitFor(() => document.querySelector("#funnel [data-compile-status]").dataset.compileStatus === "done",
-                          [], 180000);
+        await tab.waitFor(
+            () => document.querySelector("#funnel [data-compile-status]").dataset.compileStatus === "done",
+            [],
+            180000,
+        );
         const edit = (h) => funnel.replace("const int h = 10;", `const int h = ${h};`);
         const first = await tab.evaluate(stepThrough, "funnel", edit(5));
         const warm = await tab.evaluate(stepThrough, "funnel", edit(6));
@@ -162,12 +182,16 @@ const seconds = (ms) => `${(ms / 1000).toFixed(1)} s`;
 
 export function printRecordingFigures({ first, warm, large, endless, grown, last, back, playing }) {
     console.log("stepping through an edited funnel in Chromium, from Step through to the player at step 1:");
-    console.log(`  the compiler loaded, nothing recorded yet (h = 5): ${seconds(first[0])}, ${first[1]} steps (limit 6 s)`);
+    console.log(
+        `  the compiler loaded, nothing recorded yet (h = 5): ${seconds(first[0])}, ${first[1]} steps (limit 6 s)`,
+    );
     console.log(`  warm (h = 6): ${seconds(warm[0])}, ${warm[1]} steps (limit 4 s)`);
     console.log(`  h = 30: ${seconds(large[0])}, ${large[1]} steps, the recording ${large[2]} bytes as JSON`);
-    console.log(`  a program that writes without end: ${seconds(endless[0])}, ${endless[1]} steps recorded, ` +
-                `the page's memory ${(grown / 1e6).toFixed(1)} MB more with the player at its end; to the last step ` +
-                `${Math.round(last)} ms the first time, then a step back ${back.toFixed(1)} ms ` +
-                `(limit 100 ms); longest task of the page's thread recording ${Math.round(endless[3])} ms, ` +
-                `playing ${Math.round(playing)} ms (limit 200 ms)`);
+    console.log(
+        `  a program that writes without end: ${seconds(endless[0])}, ${endless[1]} steps recorded, ` +
+            `the page's memory ${(grown / 1e6).toFixed(1)} MB more with the player at its end; to the last step ` +
+            `${Math.round(last)} ms the first time, then a step back ${back.toFixed(1)} ms ` +
+            `(limit 100 ms); longest task of the page's thread recording ${Math.round(endless[3])} ms, ` +
+            `playing ${Math.round(playing)} ms (limit 200 ms)`,
+    );
 }

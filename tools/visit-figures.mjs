@@ -14,8 +14,10 @@ import { launch } from "../tests/web/browsers.mjs";
 
 const ROOT = join(import.meta.dirname, "..");
 const funnel = readFileSync(join(ROOT, "raster", "funnel.cpp"), "utf-8");
-const address = (h) => `#funnel/edit/${deflateRawSync(Buffer.from(funnel.replace("const int h = 10;", `const int h = ${h};`)))
-    .toString("base64url")}`;
+const address = (h) =>
+    `#funnel/edit/${deflateRawSync(Buffer.from(funnel.replace("const int h = 10;", `const int h = ${h};`))).toString(
+        "base64url",
+    )}`;
 
 // In the page: notes when funnel's edited run has been counted, as it
 // happens, however late the page is asked.
@@ -39,8 +41,13 @@ async function finished(tab, start = 0) {
     } catch {
         return null;
     }
-    return tab.evaluate((from) => [window.counted - from,
-        JSON.parse(document.querySelector("#funnel [data-compile-times]").dataset.compileTimes)], start);
+    return tab.evaluate(
+        (from) => [
+            window.counted - from,
+            JSON.parse(document.querySelector("#funnel [data-compile-times]").dataset.compileTimes),
+        ],
+        start,
+    );
 }
 
 // The four visits in ENGINE, the page served by SERVE().
@@ -53,16 +60,21 @@ export async function visitFigures(engine, serve) {
         await tab.goto(place(4));
         await tab.evaluate(watch);
         figures.first = await finished(tab);
-        figures.fetched = server.served.filter(([path]) => path.startsWith("/compiler/"))
+        figures.fetched = server.served
+            .filter(([path]) => path.startsWith("/compiler/"))
             .reduce((sum, [, bytes]) => sum + bytes, 0);
-        const start = await tab.evaluate((to, watching) => {
-            delete document.getElementById("funnel").dataset.differs;
-            delete document.querySelector("#funnel [data-compile-times]").dataset.compileTimes;
-            (0, eval)(`(${watching})`)();
-            const now = performance.now();
-            location.hash = to;
-            return now;
-        }, address(5), watch.toString());
+        const start = await tab.evaluate(
+            (to, watching) => {
+                delete document.getElementById("funnel").dataset.differs;
+                delete document.querySelector("#funnel [data-compile-times]").dataset.compileTimes;
+                (0, eval)(`(${watching})`)();
+                const now = performance.now();
+                location.hash = to;
+                return now;
+            },
+            address(5),
+            watch.toString(),
+        );
         figures.warm = await finished(tab, start);
         await tab.evaluate((to) => history.replaceState(null, "", to), address(6));
         await tab.reload();
@@ -84,14 +96,24 @@ export async function visitFigures(engine, serve) {
 }
 
 const seconds = (figure) => (figure ? `${(figure[0] / 1000).toFixed(1)} s` : "failed");
-const parts = (figure) => (figure ? `(the compiler ready ${figure[1].ready} ms into it, compiled at ` +
-                                    `${figure[1].compiled}, pausable at ${figure[1].pausable})` : "");
+const parts = (figure) =>
+    figure
+        ? `(the compiler ready ${figure[1].ready} ms into it, compiled at ` +
+          `${figure[1].compiled}, pausable at ${figure[1].pausable})`
+        : "";
 
 export function printVisitFigures(engine, { first, fetched, warm, reload, newTab }) {
     const times = (figure) => (figure && warm ? ` ${(figure[0] / warm[0]).toFixed(1)} times warm` : "");
-    console.log(`${engine.padEnd(9)} first ${seconds(first)}, fetching ${fetched} bytes of the compiler; ` +
-                `warm ${seconds(warm)}; after a reload ${seconds(reload)},${times(reload)}; ` +
-                `in a new tab ${seconds(newTab)},${times(newTab)}`);
-    for (const [visit, figure] of [["first", first], ["warm", warm], ["reload", reload], ["new tab", newTab]])
+    console.log(
+        `${engine.padEnd(9)} first ${seconds(first)}, fetching ${fetched} bytes of the compiler; ` +
+            `warm ${seconds(warm)}; after a reload ${seconds(reload)},${times(reload)}; ` +
+            `in a new tab ${seconds(newTab)},${times(newTab)}`,
+    );
+    for (const [visit, figure] of [
+        ["first", first],
+        ["warm", warm],
+        ["reload", reload],
+        ["new tab", newTab],
+    ])
         console.log(`          ${visit.padEnd(8)} ${parts(figure)}`);
 }

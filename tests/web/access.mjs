@@ -16,11 +16,13 @@ async function audit(source, rules) {
     // Fetching the style sheets again, which axe would for one rule, is what
     // a page opened from disk may not do.
     const { violations } = await axe.run(document, { runOnly: { type: "tag", values: rules }, preload: false });
-    const described = (node) => [node.target.join(" "), ...[...node.any, ...node.all, ...node.none]
-        .map((check) => check.message)].join(": ");
-    return violations.map(({ id, help, nodes }) =>
-        `${id} (${help}): ${nodes.length} element${nodes.length > 1 ? "s" : ""}, ` +
-        nodes.slice(0, 3).map(described).join("; "));
+    const described = (node) =>
+        [node.target.join(" "), ...[...node.any, ...node.all, ...node.none].map((check) => check.message)].join(": ");
+    return violations.map(
+        ({ id, help, nodes }) =>
+            `${id} (${help}): ${nodes.length} element${nodes.length > 1 ? "s" : ""}, ` +
+            nodes.slice(0, 3).map(described).join("; "),
+    );
 }
 
 // The relative luminance of the page's background, from 0 for black to 1:
@@ -33,8 +35,12 @@ function background() {
         .map((element) => getComputedStyle(element).backgroundColor)
         .find((value) => !/^rgba\(.*, 0\)$|^transparent$/.test(value));
     canvas.remove();
-    const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map(Number)
-        .map((c) => c / 255).map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+    const [r, g, b] = colour
+        .match(/[\d.]+/g)
+        .slice(0, 3)
+        .map(Number)
+        .map((c) => c / 255)
+        .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
     return 0.2126 * r + 0.7152 * g + 0.0722 * b;
 }
 
@@ -44,7 +50,9 @@ async function auditAnew(browser, place, url, scheme, source) {
     try {
         await tab.goto({ ...place, url });
         await startEvery(tab);
-        await tab.evaluate(() => { location.hash = "#gasket/cell/5/8"; });
+        await tab.evaluate(() => {
+            location.hash = "#gasket/cell/5/8";
+        });
         await tab.waitFor(() => location.hash.startsWith("#gasket/step/"));
         // A call chosen in its calls view, which marks what it drew.
         await tab.evaluate(() => document.querySelectorAll("#gasket [role=treeitem] .call-label code")[2].click());
@@ -69,9 +77,13 @@ async function auditAnew(browser, place, url, scheme, source) {
 export async function axe(tab, { browser, place }) {
     const source = npmRequire("axe-core").source;
     const problems = (await tab.evaluate(audit, source, RULES)).map((found) => `light: ${found}`);
-    problems.push(...await auditAnew(browser, place, place.url, "dark", source));
-    const korean = place.url.endsWith("index.html") ? place.url.replace(/index\.html$/, "ko/index.html") : `${place.url}ko/`;
+    problems.push(...(await auditAnew(browser, place, place.url, "dark", source)));
+    const korean = place.url.endsWith("index.html")
+        ? place.url.replace(/index\.html$/, "ko/index.html")
+        : `${place.url}ko/`;
     for (const scheme of ["light", "dark"])
-        problems.push(...(await auditAnew(browser, place, korean, scheme, source)).map((found) => `Korean page, ${found}`));
+        problems.push(
+            ...(await auditAnew(browser, place, korean, scheme, source)).map((found) => `Korean page, ${found}`),
+        );
     return problems;
 }

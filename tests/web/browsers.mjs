@@ -19,8 +19,18 @@ export const PAGE = join(ROOT, "build", "web");
 export const EXPECTED = join(ROOT, "tests", "expected");
 // The programs whose pictures are fixed: all but drain, which animates, and
 // stairprompt, which waits for a count.
-export const FIXED = ["gasket", "gridshapes", "apex", "funnel", "waist", "wedge", "stairfixed",
-                      "steeple", "hello", "hellostream"];
+export const FIXED = [
+    "gasket",
+    "gridshapes",
+    "apex",
+    "funnel",
+    "waist",
+    "wedge",
+    "stairfixed",
+    "steeple",
+    "hello",
+    "hellostream",
+];
 export const BROWSERS = ["chromium", "firefox", "webkit"];
 const NODE_MODULES = resolve(process.env.NODE_MODULES ?? join(ROOT, "build", "wasm", "web", "npm", "node_modules"));
 
@@ -37,8 +47,13 @@ export function launch(browser, { scheme = "light", script = true, privately = f
     return puppeteerTab(npmRequire("puppeteer-core"), browser, { scheme, script, privately });
 }
 
-const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-                ".css": "text/css; charset=utf-8", ".json": "application/json", ".wasm": "application/wasm" };
+const TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".json": "application/json",
+    ".wasm": "application/wasm",
+};
 
 // Each file's body compressed, kept as a host keeps it, by its path and bytes.
 const packed = new Map();

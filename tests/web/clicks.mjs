@@ -18,9 +18,13 @@ const funnel = readFileSync(join(ROOT, "raster", "funnel.cpp"), "utf-8");
 
 // funnel's hourglass for half-width H, as its predicate draws it.
 function hourglass(h) {
-    const inside = (x, y) => (x <= h && y >= -h ? y >= -x : x <= h ? y <= x - 2 * h : y >= -h ? y >= x - 2 * h : y <= -x);
-    return Array.from({ length: 2 * h + 1 }, (_, r) =>
-        Array.from({ length: 2 * h + 1 }, (_, x) => (inside(x, -r) ? "*" : " ")).join("")).join("\n") + "\n";
+    const inside = (x, y) =>
+        x <= h && y >= -h ? y >= -x : x <= h ? y <= x - 2 * h : y >= -h ? y >= x - 2 * h : y <= -x;
+    return (
+        Array.from({ length: 2 * h + 1 }, (_, r) =>
+            Array.from({ length: 2 * h + 1 }, (_, x) => (inside(x, -r) ? "*" : " ")).join(""),
+        ).join("\n") + "\n"
+    );
 }
 
 async function inBrowser(browser, place, check) {
@@ -36,8 +40,11 @@ async function inBrowser(browser, place, check) {
 // The edited run's end, once its compile is done and its terminal shows it.
 async function editedRunShown(tab, what, bytes) {
     try {
-        await tab.waitFor(() => document.querySelector("#funnel [data-compile-status]")?.dataset.compileStatus === "done",
-                          [], COMPILED);
+        await tab.waitFor(
+            () => document.querySelector("#funnel [data-compile-status]")?.dataset.compileStatus === "done",
+            [],
+            COMPILED,
+        );
         await tab.waitFor(() => document.getElementById("funnel").dataset.differs !== undefined, [], 20000);
     } catch {
         return [`${what}: no edit of funnel ran`];
@@ -48,18 +55,22 @@ async function editedRunShown(tab, what, bytes) {
 
 export async function clicks(tab, { browser, place }) {
     const problems = [];
-    problems.push(...await inBrowser(browser, place, async (fresh) => {
-        await fresh.evaluate((source) => localStorage.setItem("textpictures:edit:funnel", source),
-                             funnel.replace("const int h = 10;", "const int h = 4;"));
-        await fresh.goto(place);
-        await inView(fresh, "funnel");
-        await waitForState(fresh, "funnel", "exited");
-        await fresh.evaluate(() => {
-            document.querySelector("#funnel .edit").click();
-            document.querySelector("#funnel .run").click();
-        });
-        return editedRunShown(fresh, "Edit and Run pressed at once, with h = 4 kept", hourglass(4));
-    }));
+    problems.push(
+        ...(await inBrowser(browser, place, async (fresh) => {
+            await fresh.evaluate(
+                (source) => localStorage.setItem("textpictures:edit:funnel", source),
+                funnel.replace("const int h = 10;", "const int h = 4;"),
+            );
+            await fresh.goto(place);
+            await inView(fresh, "funnel");
+            await waitForState(fresh, "funnel", "exited");
+            await fresh.evaluate(() => {
+                document.querySelector("#funnel .edit").click();
+                document.querySelector("#funnel .run").click();
+            });
+            return editedRunShown(fresh, "Edit and Run pressed at once, with h = 4 kept", hourglass(4));
+        })),
+    );
 
     // The page's scripts, served late: hello's Run pressed as soon as it
     // shows, while hello is far below the view, where nothing else starts it.
@@ -69,13 +80,19 @@ export async function clicks(tab, { browser, place }) {
         const going = fresh.goto({ url: late.url, folder: late.url });
         let pressed = false;
         for (const end = Date.now() + 10000; !pressed && Date.now() < end; await sleep(20))
-            pressed = await fresh.evaluate(() => Boolean(document.querySelector("#hello .run")?.click() ?? false)
-                                           || Boolean(document.querySelector("#hello .run"))).catch(() => false);
+            pressed = await fresh
+                .evaluate(
+                    () =>
+                        Boolean(document.querySelector("#hello .run")?.click() ?? false) ||
+                        Boolean(document.querySelector("#hello .run")),
+                )
+                .catch(() => false);
         await going;
         const loading = await fresh.evaluate(() => document.readyState);
         await waitForState(fresh, "hello", "exited").catch(() => {});
         const [state] = await fresh.evaluate(() => [document.getElementById("hello").dataset.state]);
-        if (!pressed || state !== "exited") problems.push(`Run pressed before the scripts came: hello ${state} (${loading})`);
+        if (!pressed || state !== "exited")
+            problems.push(`Run pressed before the scripts came: hello ${state} (${loading})`);
     } finally {
         await fresh.close();
         late.close();
@@ -93,16 +110,20 @@ export async function clicks(tab, { browser, place }) {
     await inView(tab, "funnel");
     await tab.evaluate(() => document.querySelector('#funnel .edit[aria-pressed="false"]')?.click());
     await tab.waitFor(() => document.querySelector('#funnel [contenteditable="true"]'));
-    await tab.evaluate((source) => {
-        const view = CodeMirror.EditorView.findFromDOM(document.querySelector("#funnel .cm-editor"));
-        view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: source } });
-        document.querySelector("#funnel [data-compile-status]").dataset.compileStatus = "";
-        delete document.getElementById("funnel").dataset.differs;
-        document.querySelector("#funnel .run").click();
-        document.querySelector("#funnel .run").click();
-        document.querySelector("#funnel .step-through").click();
-    }, funnel.replace("const int h = 10;", "const int h = 3;"));
-    await tab.waitFor(() => document.querySelector("#funnel.stepping-edit .player"), [], COMPILED)
+    await tab.evaluate(
+        (source) => {
+            const view = CodeMirror.EditorView.findFromDOM(document.querySelector("#funnel .cm-editor"));
+            view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: source } });
+            document.querySelector("#funnel [data-compile-status]").dataset.compileStatus = "";
+            delete document.getElementById("funnel").dataset.differs;
+            document.querySelector("#funnel .run").click();
+            document.querySelector("#funnel .run").click();
+            document.querySelector("#funnel .step-through").click();
+        },
+        funnel.replace("const int h = 10;", "const int h = 3;"),
+    );
+    await tab
+        .waitFor(() => document.querySelector("#funnel.stepping-edit .player"), [], COMPILED)
         .catch(() => problems.push("Step through pressed while Run's compile was under way opened no player"));
     const runs = await tab.evaluate(() => window.runWorkers);
     if (runs !== 2) problems.push(`Run pressed twice and Step through: ${runs} runs, not one and one recorded`);

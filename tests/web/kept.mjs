@@ -35,8 +35,10 @@ async function spoilKept(how) {
         await (await caches.open("textpictures-compiler-0000000000000000")).put(file("old"), new Response("old"));
     } else {
         const module = await (await fetch(file("llvm.core.wasm"))).arrayBuffer();
-        await kept.put(file("llvm.core.wasm"), new Response(module.slice(0, module.byteLength / 2),
-                                                            { headers: { "Content-Type": "application/wasm" } }));
+        await kept.put(
+            file("llvm.core.wasm"),
+            new Response(module.slice(0, module.byteLength / 2), { headers: { "Content-Type": "application/wasm" } }),
+        );
     }
 }
 
@@ -48,7 +50,12 @@ async function keptFiles() {
         const cache = await caches.open(name);
         for (const request of await cache.keys()) {
             const bytes = await (await cache.match(request)).arrayBuffer();
-            found.push([name, request.url.split("/").at(-1), bytes.byteLength, hex(await crypto.subtle.digest("SHA-256", bytes))]);
+            found.push([
+                name,
+                request.url.split("/").at(-1),
+                bytes.byteLength,
+                hex(await crypto.subtle.digest("SHA-256", bytes)),
+            ]);
         }
     }
     return found;
@@ -56,18 +63,29 @@ async function keptFiles() {
 
 // Opens hello's edit in TAB, and answers the problems with its run.
 async function runHello(tab, what) {
-    await tab.evaluate((to) => { location.hash = to; }, address);
+    await tab.evaluate((to) => {
+        location.hash = to;
+    }, address);
     try {
-        await tab.waitFor(() => ["done", "failed", "broken"].includes(
-            document.querySelector("#hello [data-compile-status]")?.dataset.compileStatus), [], COMPILED);
+        await tab.waitFor(
+            () =>
+                ["done", "failed", "broken"].includes(
+                    document.querySelector("#hello [data-compile-status]")?.dataset.compileStatus,
+                ),
+            [],
+            COMPILED,
+        );
         await waitForState(tab, "hello", "exited", 20000);
     } catch {
-        return [`${what}: hello's edit did not compile and run: ` +
-                `"${await tab.evaluate(() => document.querySelector("#hello [data-compile-status]")?.textContent)}"`];
+        return [
+            `${what}: hello's edit did not compile and run: ` +
+                `"${await tab.evaluate(() => document.querySelector("#hello [data-compile-status]")?.textContent)}"`,
+        ];
     }
     const [status, exit] = await tab.evaluate(() => [
         document.querySelector("#hello [data-compile-status]").dataset.compileStatus,
-        document.querySelector("#hello .exit").textContent]);
+        document.querySelector("#hello .exit").textContent,
+    ]);
     if (status !== "done" || exit !== "exit status 0") return [`${what}: hello's edit ${status}, "${exit}"`];
     await inView(tab, "hello");
     return compareScreen(tab, "hello", expected("hello"), `${what}, hello's edit`);
@@ -75,7 +93,7 @@ async function runHello(tab, what) {
 
 export async function keptCompiler(tab, { browser, place }) {
     const problems = [];
-    for (const how of ["changed", "cut short"]) problems.push(...await spoiltAndKept(browser, place, how));
+    for (const how of ["changed", "cut short"]) problems.push(...(await spoiltAndKept(browser, place, how)));
     return problems;
 }
 
@@ -86,8 +104,11 @@ async function spoiltAndKept(browser, place, how) {
         await fresh.goto(place);
         await fresh.evaluate(spoilKept, how);
         const problems = await runHello(fresh, `with a kept file ${how}`);
-        const { kept } = await fresh.evaluate(() => fetch("compiler/manifest.json").then((response) => response.json()));
-        const wanted = Object.entries(kept.files).map(([file, { size, sha256 }]) => [kept.name, file, size, sha256])
+        const { kept } = await fresh.evaluate(() =>
+            fetch("compiler/manifest.json").then((response) => response.json()),
+        );
+        const wanted = Object.entries(kept.files)
+            .map(([file, { size, sha256 }]) => [kept.name, file, size, sha256])
             .sort((a, b) => a[1].localeCompare(b[1]));
         // Kept once the compile is done, as the compiler's worker finds the time.
         let found = [];
@@ -96,8 +117,10 @@ async function spoiltAndKept(browser, place, how) {
             if (JSON.stringify(found) === JSON.stringify(wanted)) break;
         }
         if (JSON.stringify(found) !== JSON.stringify(wanted))
-            problems.push(`with a kept file ${how}, kept after the compile: ${JSON.stringify(found.map((file) => file.slice(1, 3)))}, ` +
-                          `not ${JSON.stringify(wanted.map((file) => file.slice(1, 3)))}, or not the page's own`);
+            problems.push(
+                `with a kept file ${how}, kept after the compile: ${JSON.stringify(found.map((file) => file.slice(1, 3)))}, ` +
+                    `not ${JSON.stringify(wanted.map((file) => file.slice(1, 3)))}, or not the page's own`,
+            );
         return problems;
     } finally {
         await fresh.close();
@@ -110,7 +133,8 @@ export async function keepsNothing(tab, { browser, place }) {
         await privately.goto(place);
         const problems = await runHello(privately, "in private browsing, keeping nothing");
         const kept = await privately.evaluate(keptFiles).catch(() => []);
-        if (kept.some(([, , size]) => size > 1 << 20)) problems.push(`in private browsing, kept ${JSON.stringify(kept)}`);
+        if (kept.some(([, , size]) => size > 1 << 20))
+            problems.push(`in private browsing, kept ${JSON.stringify(kept)}`);
         return problems;
     } finally {
         await privately.close();

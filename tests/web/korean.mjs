@@ -17,7 +17,8 @@ const PLAYER_BUTTONS = ["이전 단계", "다음 단계", "재생", "닫기"];
 
 // Names that stay as they are in Korean text: the programs', the files'
 // (with their folders), the keys', and the tools'.
-const NAMES = /\b(?:gasket|gridshapes|apex|funnel|waist|wedge|drain|stairfixed|stairprompt|steeple|hellostream|hello|isHourglass|Pyramid|canvas|raster|recursive|greetings|common|WebAssembly|C\+\+|Enter|Backspace|Ctrl-[A-Z]|HTTP|KB|MB|UTF-8|ESC)\b|[\w./-]+\.(?:cpp|h|js|html)\b/g;
+const NAMES =
+    /\b(?:gasket|gridshapes|apex|funnel|waist|wedge|drain|stairfixed|stairprompt|steeple|hellostream|hello|isHourglass|Pyramid|canvas|raster|recursive|greetings|common|WebAssembly|C\+\+|Enter|Backspace|Ctrl-[A-Z]|HTTP|KB|MB|UTF-8|ESC)\b|[\w./-]+\.(?:cpp|h|js|html)\b/g;
 
 async function koreanTab(browser, place) {
     const tab = await launch(browser);
@@ -38,8 +39,11 @@ async function koreanTab(browser, place) {
 // behind may end with it.
 async function loaded(tab, lang) {
     const end = Date.now() + 30000;
-    while (!await tab.evaluate((wanted) => document.documentElement.lang === wanted
-                                          && document.readyState === "complete", lang).catch(() => false)) {
+    while (
+        !(await tab
+            .evaluate((wanted) => document.documentElement.lang === wanted && document.readyState === "complete", lang)
+            .catch(() => false))
+    ) {
         if (Date.now() > end) throw new Error(`no page in "${lang}" loaded within 30 s`);
         await sleep(50);
     }
@@ -49,20 +53,34 @@ export async function korean(_, { browser, place }) {
     const tab = await koreanTab(browser, place);
     const problems = [];
     try {
-        problems.push(...await screens(tab, { exit: "종료 상태 0" }));
+        problems.push(...(await screens(tab, { exit: "종료 상태 0" })));
         const [, exit] = await stateOf(tab, "funnel");
         if (exit !== "종료 상태 0") problems.push(`funnel's exit line reads "${exit}"`);
-        const buttons = await tab.evaluate(() => [...document.querySelectorAll("#funnel .controls button")].map((b) => b.textContent));
-        if (JSON.stringify(buttons) !== JSON.stringify(SECTION_BUTTONS)) problems.push(`funnel's buttons are ${JSON.stringify(buttons)}`);
-        await tab.evaluate(() => { location.hash = "#funnel/cell/3/5"; });
-        await tab.waitFor(() => /^#funnel\/step\/\d+$/.test(location.hash))
+        const buttons = await tab.evaluate(() =>
+            [...document.querySelectorAll("#funnel .controls button")].map((b) => b.textContent),
+        );
+        if (JSON.stringify(buttons) !== JSON.stringify(SECTION_BUTTONS))
+            problems.push(`funnel's buttons are ${JSON.stringify(buttons)}`);
+        await tab.evaluate(() => {
+            location.hash = "#funnel/cell/3/5";
+        });
+        await tab
+            .waitFor(() => /^#funnel\/step\/\d+$/.test(location.hash))
             .catch(() => problems.push("#funnel/cell/3/5 opened no player"));
-        const player = await tab.evaluate(() => [...document.querySelectorAll("#funnel .player button")].map((b) => b.textContent));
-        if (JSON.stringify(player) !== JSON.stringify(PLAYER_BUTTONS)) problems.push(`the player's buttons are ${JSON.stringify(player)}`);
-        const screen = await tab.evaluate(() => document.querySelector("#funnel pre[data-screen]").textContent.split("\n")[3]);
-        if (screen?.trimEnd() !== "   ***") problems.push(`the player at row 3, column 5 shows row 3 as ${JSON.stringify(screen)}`);
+        const player = await tab.evaluate(() =>
+            [...document.querySelectorAll("#funnel .player button")].map((b) => b.textContent),
+        );
+        if (JSON.stringify(player) !== JSON.stringify(PLAYER_BUTTONS))
+            problems.push(`the player's buttons are ${JSON.stringify(player)}`);
+        const screen = await tab.evaluate(
+            () => document.querySelector("#funnel pre[data-screen]").textContent.split("\n")[3],
+        );
+        if (screen?.trimEnd() !== "   ***")
+            problems.push(`the player at row 3, column 5 shows row 3 as ${JSON.stringify(screen)}`);
         await tab.click('a[hreflang="en"]');
-        await loaded(tab, "en").catch(() => problems.push("the Korean page's English link does not lead to the English page"));
+        await loaded(tab, "en").catch(() =>
+            problems.push("the Korean page's English link does not lead to the English page"),
+        );
     } finally {
         await tab.close();
     }
@@ -99,13 +117,16 @@ export async function notEnglish(_, { browser, place }) {
     try {
         await inView(tab, "stairprompt");
         await waitForState(tab, "stairprompt", "reading");
-        await tab.evaluate(() => { location.hash = "#gasket/cell/5/8"; });
+        await tab.evaluate(() => {
+            location.hash = "#gasket/cell/5/8";
+        });
         await tab.waitFor(() => document.querySelector("#gasket .player"));
         await inView(tab, "wedge");
         await tab.click("#wedge .edit");
         await tab.waitFor(() => document.querySelector('#wedge [contenteditable="true"]'));
-        const english = (await tab.evaluate(readerTexts))
-            .filter((words) => !/[\uac00-\ud7a3]/.test(words) && /[A-Za-z]{2,}/.test(words.replace(NAMES, "")));
+        const english = (await tab.evaluate(readerTexts)).filter(
+            (words) => !/[\uac00-\ud7a3]/.test(words) && /[A-Za-z]{2,}/.test(words.replace(NAMES, "")),
+        );
         return english.map((words) => `English only: ${JSON.stringify(words)}`);
     } finally {
         await tab.close();

@@ -27,8 +27,12 @@ function layout() {
             name: section.id,
             state: section.dataset.state,
             top: corner.top,
-            parts: Object.fromEntries(["h2", ".about", ".terminal-box", ".controls", ".source-name", ".listing"]
-                .map((part) => [part, place(section.querySelector(part))])),
+            parts: Object.fromEntries(
+                ["h2", ".about", ".terminal-box", ".controls", ".source-name", ".listing"].map((part) => [
+                    part,
+                    place(section.querySelector(part)),
+                ]),
+            ),
             terminal: section.querySelector(".xterm") && place(section.querySelector(".xterm")),
         };
     });
@@ -59,8 +63,10 @@ export async function takeover(tab) {
         const [left, top, width, height] = after[i].parts[".terminal-box"];
         const [tLeft, tTop, tWidth, tHeight] = after[i].terminal;
         if (tLeft < left || tTop < top || tLeft + tWidth > left + width || tTop + tHeight > top + height)
-            problems.push(`${name}: its terminal, ${rounded(after[i].terminal)}, is not inside its box, ` +
-                          `${rounded(after[i].parts[".terminal-box"])}`);
+            problems.push(
+                `${name}: its terminal, ${rounded(after[i].terminal)}, is not inside its box, ` +
+                    `${rounded(after[i].parts[".terminal-box"])}`,
+            );
     }
     return problems;
 }
@@ -90,12 +96,15 @@ export async function narrow(tab, { browser, place }) {
 
 export async function wide(tab) {
     await tab.resize(1440, 900);
-    const sections = await tab.evaluate(() => [...document.querySelectorAll("section[id]")].map((section) => {
-        const run = section.querySelector(".terminal-side")?.getBoundingClientRect();
-        const source = section.querySelector(".source-side")?.getBoundingClientRect();
-        return [section.id, Boolean(run && source && source.left >= run.right && source.top < run.bottom)];
-    }));
+    const sections = await tab.evaluate(() =>
+        [...document.querySelectorAll("section[id]")].map((section) => {
+            const run = section.querySelector(".terminal-side")?.getBoundingClientRect();
+            const source = section.querySelector(".source-side")?.getBoundingClientRect();
+            return [section.id, Boolean(run && source && source.left >= run.right && source.top < run.bottom)];
+        }),
+    );
     await tab.resize(1280, 900);
-    return sections.filter(([name, beside]) => name !== "wedge" && !beside)
+    return sections
+        .filter(([name, beside]) => name !== "wedge" && !beside)
         .map(([name]) => `${name}'s source is not beside its terminal in a window 1440 pixels wide`);
 }

@@ -18,19 +18,28 @@ export const CATEGORIES = ["performance", "accessibility", "best-practices", "se
 // categories; answers its report, parsed.
 export async function lighthouse(url, device, categories = CATEGORIES) {
     const cli = join(npmRequire.resolve("lighthouse/package.json"), "..", "cli", "index.js");
-    const { stdout } = await promisify(execFile)(process.execPath, [
-        cli, url, "--quiet", "--output=json", "--output-path=stdout",
-        `--only-categories=${categories.join(",")}`, `--chrome-flags=${CHROME_FLAGS.join(" ")}`,
-        ...(device === "desktop" ? ["--preset=desktop"] : []),
-    ], { env: { ...process.env, CHROME_PATH: "/usr/bin/chromium" }, maxBuffer: 1 << 28 });
+    const { stdout } = await promisify(execFile)(
+        process.execPath,
+        [
+            cli,
+            url,
+            "--quiet",
+            "--output=json",
+            "--output-path=stdout",
+            `--only-categories=${categories.join(",")}`,
+            `--chrome-flags=${CHROME_FLAGS.join(" ")}`,
+            ...(device === "desktop" ? ["--preset=desktop"] : []),
+        ],
+        { env: { ...process.env, CHROME_PATH: "/usr/bin/chromium" }, maxBuffer: 1 << 28 },
+    );
     return JSON.parse(stdout);
 }
 
 // A category's score out of 100, and the audits that kept it from 100.
 export function score(report, category) {
     const { score: value, auditRefs } = report.categories[category];
-    const missed = auditRefs.filter(({ id, weight }) => weight > 0 && report.audits[id].score !== null
-                                                        && report.audits[id].score < 1)
+    const missed = auditRefs
+        .filter(({ id, weight }) => weight > 0 && report.audits[id].score !== null && report.audits[id].score < 1)
         .map(({ id }) => `${id} (${report.audits[id].displayValue ?? report.audits[id].score})`);
     return [Math.round(value * 100), missed];
 }

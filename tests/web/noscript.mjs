@@ -48,8 +48,10 @@ async function main() {
                 const rows = section.text.split("\n");
                 const row = wanted.findIndex((line, i) => line !== rows[i]);
                 if (row !== -1 || rows.length !== wanted.length)
-                    problems.push(`${how}: ${name}'s row ${row === -1 ? wanted.length : row} shows ` +
-                                  `${JSON.stringify(rows[row] ?? null)}, expected ${JSON.stringify(wanted[row] ?? null)}`);
+                    problems.push(
+                        `${how}: ${name}'s row ${row === -1 ? wanted.length : row} shows ` +
+                            `${JSON.stringify(rows[row] ?? null)}, expected ${JSON.stringify(wanted[row] ?? null)}`,
+                    );
                 if (!section.visible) problems.push(`${how}: ${name}'s first screen is not visible`);
                 if (section.controls) problems.push(`${how}: ${name}'s Run and Stop are shown`);
             }

@@ -32,16 +32,43 @@ import { clicks } from "./clicks.mjs";
 // The editor's groups: it compiles only over HTTP, and is seen as a phone's
 // in Chromium, where an edit's run is stepped through in full, and in
 // Firefox at one cell.
-const editing = (how, browser) => (how === "file" ? { fromDisk, editedFromDisk }
-    : { compiling, editAddress, mistakes, keeping, ...(browser === "webkit" ? {} : { clicks }),
-        ...(browser === "chromium" ? { narrowEditor } : {}),
-        ...(browser === "chromium" ? { editedCells, editedCalls, twoRecorders, recordingLimits, keptCompiler }
-            : browser === "firefox" ? { editedCells, keepsNothing } : {}) });
+const editing = (how, browser) =>
+    how === "file"
+        ? { fromDisk, editedFromDisk }
+        : {
+              compiling,
+              editAddress,
+              mistakes,
+              keeping,
+              ...(browser === "webkit" ? {} : { clicks }),
+              ...(browser === "chromium" ? { narrowEditor } : {}),
+              ...(browser === "chromium"
+                  ? { editedCells, editedCalls, twoRecorders, recordingLimits, keptCompiler }
+                  : browser === "firefox"
+                    ? { editedCells, keepsNothing }
+                    : {}),
+          };
 
-const groups = (how, browser) => ({ takeover, screens, typing, drain, stopping, narrow, wide, colours, contents,
-                                    ...editing(how, browser), stepping, values, controls, phone,
-                                    ...(browser === "webkit" ? {} : { callsView }), korean, notEnglish,
-                                    axe });
+const groups = (how, browser) => ({
+    takeover,
+    screens,
+    typing,
+    drain,
+    stopping,
+    narrow,
+    wide,
+    colours,
+    contents,
+    ...editing(how, browser),
+    stepping,
+    values,
+    controls,
+    phone,
+    ...(browser === "webkit" ? {} : { callsView }),
+    korean,
+    notEnglish,
+    axe,
+});
 
 async function main() {
     const [browserName, how, folder] = process.argv.slice(2);
@@ -67,7 +94,9 @@ async function main() {
                 found = await tab.goto(place).then(attempt).catch(stopped);
             }
             problems.push(...found.map((problem) => `${group}: ${problem}`));
-            console.log(`${group}: ${found.length ? "FAILED" : "passed"} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
+            console.log(
+                `${group}: ${found.length ? "FAILED" : "passed"} (${((Date.now() - began) / 1000).toFixed(1)} s)`,
+            );
         }
         const pageProblems = await tab.problems();
         problems.push(...pageProblems.map((problem) => `page: ${problem}`));

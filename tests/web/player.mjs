@@ -32,33 +32,52 @@ const finalBytes = (name) => (name === "stairprompt" ? Buffer.from(PROMPT + "5\n
 function read(name) {
     const section = document.getElementById(name);
     const slider = section.querySelector('.player input[type="range"]');
-    return slider && {
-        rows: Number(section.dataset.rows),
-        screen: section.querySelector("pre[data-screen]").textContent.split("\n").map((row) => row.trimEnd()),
-        step: Number(slider.value),
-        last: Number(slider.max),
-        calls: [...section.querySelectorAll("ol[data-calls] > li")].map((li) => li.textContent),
-        returned: section.querySelector("[data-returned]")?.textContent ?? null,
-        current: [...section.querySelectorAll('[aria-current="step"]')]
-            .map((e) => ({ line: Number(e.dataset.line), file: e.dataset.file ?? null, text: e.textContent })),
-        stored: section.querySelector("a[data-stored]")?.getAttribute("href") ?? null,
-        hash: location.hash,
-    };
+    return (
+        slider && {
+            rows: Number(section.dataset.rows),
+            screen: section
+                .querySelector("pre[data-screen]")
+                .textContent.split("\n")
+                .map((row) => row.trimEnd()),
+            step: Number(slider.value),
+            last: Number(slider.max),
+            calls: [...section.querySelectorAll("ol[data-calls] > li")].map((li) => li.textContent),
+            returned: section.querySelector("[data-returned]")?.textContent ?? null,
+            current: [...section.querySelectorAll('[aria-current="step"]')].map((e) => ({
+                line: Number(e.dataset.line),
+                file: e.dataset.file ?? null,
+                text: e.textContent,
+            })),
+            stored: section.querySelector("a[data-stored]")?.getAttribute("href") ?? null,
+            hash: location.hash,
+        }
+    );
 }
 
 // Goes to ADDRESS as a link would, and answers the player once the address
 // reads #NAME/step/K of the step it shows.
 async function visit(tab, name, address) {
-    await tab.evaluate((to) => { location.hash = to; }, address);
-    await tab.waitFor((id) => location.hash === `#${id}/step/${document.querySelector(`#${id} .player input`)?.value}`,
-                      [name]).catch(() => { throw new Error(`${address}: no player shows the step the address gives`); });
+    await tab.evaluate((to) => {
+        location.hash = to;
+    }, address);
+    await tab
+        .waitFor(
+            (id) => location.hash === `#${id}/step/${document.querySelector(`#${id} .player input`)?.value}`,
+            [name],
+        )
+        .catch(() => {
+            throw new Error(`${address}: no player shows the step the address gives`);
+        });
     return tab.evaluate(read, name);
 }
 
 const character = (rows, row, col) => [...(rows[row] ?? "")][col] ?? " ";
 
 // The line of FILE whose text includes TEXT, counted from 1.
-const lineOf = (file, text) => readFileSync(join(ROOT, file), "utf-8").split("\n").findIndex((line) => line.includes(text)) + 1;
+const lineOf = (file, text) =>
+    readFileSync(join(ROOT, file), "utf-8")
+        .split("\n")
+        .findIndex((line) => line.includes(text)) + 1;
 
 export async function stepping(tab) {
     const problems = [];
@@ -69,20 +88,31 @@ export async function stepping(tab) {
         const end = await visit(tab, name, `#${name}/step/999999`);
         const wanted = screenOf(finalBytes(name), end.rows);
         if (end.step !== end.last || JSON.stringify(end.screen) !== JSON.stringify(wanted))
-            problems.push(`${name}: step ${end.step} of ${end.last} shows ${JSON.stringify(end.screen)}, not the whole output`);
+            problems.push(
+                `${name}: step ${end.step} of ${end.last} shows ${JSON.stringify(end.screen)}, not the whole output`,
+            );
     }
     // A cell each, Hangul and drain's first frame among them.
-    for (const [name, row, col] of [["funnel", 3, 5], ["gasket", 11, 0], ["drain", 1, 1], ["hello", 1, 2],
-                                    ["stairprompt", 0, 12], ["stairprompt", 3, 2], ["wedge", 0, 66]]) {
+    for (const [name, row, col] of [
+        ["funnel", 3, 5],
+        ["gasket", 11, 0],
+        ["drain", 1, 1],
+        ["hello", 1, 2],
+        ["stairprompt", 0, 12],
+        ["stairprompt", 3, 2],
+        ["wedge", 0, 66],
+    ]) {
         // drain's first frame, which the later frames empty.
         const bytes = name === "drain" ? expected(name).subarray(0, expected(name).length / 11) : finalBytes(name);
         const wanted = character(screenOf(bytes, 30), row, col);
         const at = await visit(tab, name, `#${name}/cell/${row}/${col}`);
         const before = await visit(tab, name, `#${name}/step/${at.step - 1}`);
         if (character(at.screen, row, col) !== wanted || character(before.screen, row, col) !== " ")
-            problems.push(`${name}/cell/${row}/${col} led to step ${at.step}, which shows ` +
-                          `${JSON.stringify(character(at.screen, row, col))} there, after ` +
-                          `${JSON.stringify(character(before.screen, row, col))}; expected ${JSON.stringify(wanted)}`);
+            problems.push(
+                `${name}/cell/${row}/${col} led to step ${at.step}, which shows ` +
+                    `${JSON.stringify(character(at.screen, row, col))} there, after ` +
+                    `${JSON.stringify(character(before.screen, row, col))}; expected ${JSON.stringify(wanted)}`,
+            );
     }
     return problems;
 }
@@ -98,14 +128,24 @@ function isHourglass(h, x, y) {
 export async function values(tab) {
     const problems = [];
     // The raster scan's cell at row r and column c is x = c, y = -r.
-    for (const [row, col] of [[3, 5], [3, 1], [15, 18]]) {
+    for (const [row, col] of [
+        [3, 5],
+        [3, 1],
+        [15, 18],
+    ]) {
         const [x, y] = [col, -row];
         const at = await visit(tab, "funnel", `#funnel/cell/${row}/${col}`);
         const main = at.calls.at(-1) ?? "";
         const answer = `isHourglass(10, ${x}, ${y}) returned ${isHourglass(10, x, y)}`;
-        if (at.calls.length !== 1 || !main.startsWith("main(") || !main.includes(`x = ${x}`) || !main.includes(`y = ${y}`))
+        if (
+            at.calls.length !== 1 ||
+            !main.startsWith("main(") ||
+            !main.includes(`x = ${x}`) ||
+            !main.includes(`y = ${y}`)
+        )
             problems.push(`funnel/cell/${row}/${col}: the calls are ${JSON.stringify(at.calls)}`);
-        if (at.returned !== answer) problems.push(`funnel/cell/${row}/${col}: ${JSON.stringify(at.returned)}, not "${answer}"`);
+        if (at.returned !== answer)
+            problems.push(`funnel/cell/${row}/${col}: ${JSON.stringify(at.returned)}, not "${answer}"`);
         const line = lineOf("raster/funnel.cpp", "putchar(isHourglass(h, x, y)");
         if (at.current.length !== 1 || at.current[0].line !== line || at.current[0].file)
             problems.push(`funnel/cell/${row}/${col}: the line marked is ${JSON.stringify(at.current)}, not ${line}`);
@@ -114,19 +154,30 @@ export async function values(tab) {
     // steeple's row of size a is indented by m - a = 4 - a blanks; its first
     // star is the first that star(2a - 1) writes, within f(a) to f(4).
     const top = await visit(tab, "steeple", "#steeple/cell/1/3");
-    const chain = ["star(k = 1)", "f(a = 1, depth = 3)", "f(a = 2, depth = 2)", "f(a = 3, depth = 1)",
-                   "f(a = 4, depth = 0)", "main()"];
+    const chain = [
+        "star(k = 1)",
+        "f(a = 1, depth = 3)",
+        "f(a = 2, depth = 2)",
+        "f(a = 3, depth = 1)",
+        "f(a = 4, depth = 0)",
+        "main()",
+    ];
     if (JSON.stringify(top.calls) !== JSON.stringify(chain))
         problems.push(`steeple/cell/1/3: the calls are ${JSON.stringify(top.calls)}, not ${JSON.stringify(chain)}`);
     const run = await visit(tab, "steeple", "#steeple/cell/4/0");
-    if (JSON.stringify(run.calls.slice(0, 8)) !== JSON.stringify([...Array.from({ length: 7 }, (_, i) => `star(k = ${i + 1})`),
-                                                                 "f(a = 4, depth = 0)"]))
+    if (
+        JSON.stringify(run.calls.slice(0, 8)) !==
+        JSON.stringify([...Array.from({ length: 7 }, (_, i) => `star(k = ${i + 1})`), "f(a = 4, depth = 0)"])
+    )
         problems.push(`steeple/cell/4/0: the calls are ${JSON.stringify(run.calls)}`);
 
     // stairprompt gathers each run of stars as a piece, in a header.
     const gathered = await visit(tab, "stairprompt", "#stairprompt/cell/3/0");
     const piece = lineOf("recursive/star_blocks.h", "pieces[pieceCount++] = {at, length};");
-    if (JSON.stringify(gathered.current.map(({ line, file }) => [line, file])) !== JSON.stringify([[piece, "recursive/star_blocks.h"]]))
+    if (
+        JSON.stringify(gathered.current.map(({ line, file }) => [line, file])) !==
+        JSON.stringify([[piece, "recursive/star_blocks.h"]])
+    )
         problems.push(`stairprompt/cell/3/0: the line marked is ${JSON.stringify(gathered.current)}`);
 
     // gasket's apex is printed from the canvas cell (0, 11), stored by the
@@ -139,10 +190,17 @@ export async function values(tab) {
         await tab.waitFor((k) => location.hash === `#gasket/step/${k}`, [stored]);
         const store = await tab.evaluate(read, "gasket");
         const line = lineOf("canvas/gasket.cpp", "arr[row][col] = '*';");
-        if (store.step !== stored || store.current[0]?.line !== line || store.screen.some((row) => row)
-            || JSON.stringify(store.calls.slice(0, 3)) !== JSON.stringify(
-                ["star(row = 0, col = 11, size = 3)", "star(row = 0, col = 11, size = 6) half = 3",
-                 "star(row = 0, col = 11, size = 12) half = 6"]))
+        if (
+            store.step !== stored ||
+            store.current[0]?.line !== line ||
+            store.screen.some((row) => row) ||
+            JSON.stringify(store.calls.slice(0, 3)) !==
+                JSON.stringify([
+                    "star(row = 0, col = 11, size = 3)",
+                    "star(row = 0, col = 11, size = 6) half = 3",
+                    "star(row = 0, col = 11, size = 12) half = 6",
+                ])
+        )
             problems.push(`gasket: the stored link led to ${JSON.stringify(store).slice(0, 300)}`);
     }
     return problems;
@@ -164,7 +222,9 @@ export async function controls(tab) {
     });
     await tab.click("#apex .step-through");
     await tab.waitFor(() => document.querySelector("#apex .player"));
-    const buttons = await tab.evaluate(() => [...document.querySelectorAll("#apex .player button")].map((b) => b.textContent));
+    const buttons = await tab.evaluate(() =>
+        [...document.querySelectorAll("#apex .player button")].map((b) => b.textContent),
+    );
     if (JSON.stringify(buttons) !== JSON.stringify(["Previous step", "Next step", "Play", "Close"]))
         problems.push(`the player's buttons are ${JSON.stringify(buttons)}`);
     await tab.waitFor(() => location.hash === "#apex/step/0");
@@ -195,14 +255,17 @@ export async function controls(tab) {
     await sleep(400);
     const still = await tab.evaluate(read, "apex");
     if (label !== "Pause" || playing.step < 5 || still.step !== paused)
-        problems.push(`Space: "${label}", step ${playing.step} after 0.7 s, then ${paused} and ${still.step} when paused`);
+        problems.push(
+            `Space: "${label}", step ${playing.step} after 0.7 s, then ${paused} and ${still.step} when paused`,
+        );
 
     // The last row's first cell is written at its first step, its second after.
-    const toEnd = () => tab.evaluate(() => {
-        const slider = document.querySelector('#apex input[type="range"]');
-        slider.value = slider.max;
-        slider.dispatchEvent(new Event("input", { bubbles: true }));
-    });
+    const toEnd = () =>
+        tab.evaluate(() => {
+            const slider = document.querySelector('#apex input[type="range"]');
+            slider.value = slider.max;
+            slider.dispatchEvent(new Event("input", { bubbles: true }));
+        });
     await toEnd();
     await tab.click('#apex [data-screen] [data-r="10"] [data-c="0"]');
     await sleep(100);
@@ -215,20 +278,39 @@ export async function controls(tab) {
     await sleep(100);
     const keyed = await tab.evaluate(read, "apex");
     const before = await visit(tab, "apex", `#apex/step/${clicked.step - 1}`);
-    if (character(clicked.screen, 10, 0) !== "*" || character(before.screen, 10, 0) !== " "
-        || character(keyed.screen, 10, 1) !== "*" || keyed.step <= clicked.step)
-        problems.push(`picking apex's cell (10, 0) led to step ${clicked.step}, and (10, 1) by the keys to step ${keyed.step}`);
+    if (
+        character(clicked.screen, 10, 0) !== "*" ||
+        character(before.screen, 10, 0) !== " " ||
+        character(keyed.screen, 10, 1) !== "*" ||
+        keyed.step <= clicked.step
+    )
+        problems.push(
+            `picking apex's cell (10, 0) led to step ${clicked.step}, and (10, 1) by the keys to step ${keyed.step}`,
+        );
 
     await tab.click("#apex .close");
     await sleep(300);
-    const closed = await tab.evaluate(() => [Boolean(document.querySelector("#apex .player")), location.hash,
-        getComputedStyle(document.querySelector("#apex .screen")).display]);
+    const closed = await tab.evaluate(() => [
+        Boolean(document.querySelector("#apex .player")),
+        location.hash,
+        getComputedStyle(document.querySelector("#apex .screen")).display,
+    ]);
     if (JSON.stringify(closed) !== JSON.stringify([false, "#apex", "block"]))
         problems.push(`Close left ${JSON.stringify(closed)}`);
     return problems;
 }
 
 export function phone(tab, { browser, place }) {
-    return phoneProblems(browser, place, "#wedge/step/300", (small) => small.waitFor(() => document.querySelector("#wedge .player"))
-        .catch(() => { throw new Error("#wedge/step/300 opened no player"); }), "wedge's player open");
+    return phoneProblems(
+        browser,
+        place,
+        "#wedge/step/300",
+        (small) =>
+            small
+                .waitFor(() => document.querySelector("#wedge .player"))
+                .catch(() => {
+                    throw new Error("#wedge/step/300 opened no player");
+                }),
+        "wedge's player open",
+    );
 }

@@ -24,9 +24,16 @@
 
 // Chromium as root needs no sandbox; neither browser may reach for the
 // network of its own accord, which this machine would refuse.
-export const CHROMIUM_FLAGS = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                               "--disable-background-networking", "--disable-component-update",
-                               "--disable-sync", "--font-render-hinting=none"];
+export const CHROMIUM_FLAGS = [
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--font-render-hinting=none",
+];
 const CHROMIUM = { browser: "chrome", executablePath: "/usr/bin/chromium", args: CHROMIUM_FLAGS };
 
 const firefox = (scheme, privately) => ({
@@ -41,15 +48,19 @@ const firefox = (scheme, privately) => ({
         // 0 makes pages see a dark scheme, 1 a light one.
         "layout.css.prefers-color-scheme.content-override": scheme === "dark" ? 0 : 1,
         // Private browsing, with room to keep no more than a megabyte.
-        ...(privately ? { "browser.privatebrowsing.autostart": true,
-                          "dom.quotaManager.temporaryStorage.fixedLimit": 1024 } : {}),
+        ...(privately
+            ? { "browser.privatebrowsing.autostart": true, "dom.quotaManager.temporaryStorage.fixedLimit": 1024 }
+            : {}),
     },
 });
 
 const NAMED = ["Backspace", "Enter", "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"];
 
 export async function puppeteerTab(puppeteer, name, { scheme, script, privately = false }) {
-    const browser = await puppeteer.launch({ headless: true, ...(name === "firefox" ? firefox(scheme, privately) : CHROMIUM) });
+    const browser = await puppeteer.launch({
+        headless: true,
+        ...(name === "firefox" ? firefox(scheme, privately) : CHROMIUM),
+    });
     return pageTab(browser, name, { scheme, script }, true);
 }
 

@@ -9,12 +9,14 @@ import { join, resolve } from "node:path";
 const ROOT = resolve(import.meta.dirname, "..", "..");
 
 export async function colours(tab) {
-    const listings = await tab.evaluate(() => [...document.querySelectorAll("section[id]")].map((section) => ({
-        name: section.id,
-        path: section.querySelector(".source-name").textContent,
-        text: section.querySelector(".listing").textContent,
-        marked: section.querySelectorAll(".listing code.hljs [class^='hljs-']").length,
-    })));
+    const listings = await tab.evaluate(() =>
+        [...document.querySelectorAll("section[id]")].map((section) => ({
+            name: section.id,
+            path: section.querySelector(".source-name").textContent,
+            text: section.querySelector(".listing").textContent,
+            marked: section.querySelectorAll(".listing code.hljs [class^='hljs-']").length,
+        })),
+    );
     const loaded = await tab.evaluate(() => [
         typeof window.hljs !== "undefined",
         [...document.scripts].map((script) => script.src).filter((src) => /highlight|hljs/.test(src)),
@@ -31,11 +33,13 @@ export async function colours(tab) {
 }
 
 export async function contents(tab) {
-    const links = await tab.evaluate(() => [...document.querySelectorAll("nav a")].map((link) => {
-        const id = link.getAttribute("href").replace(/^#/, "");
-        const target = document.getElementById(id);
-        return [link.getAttribute("href"), link.textContent, target?.tagName === "SECTION" ? id : null];
-    }));
+    const links = await tab.evaluate(() =>
+        [...document.querySelectorAll("nav a")].map((link) => {
+            const id = link.getAttribute("href").replace(/^#/, "");
+            const target = document.getElementById(id);
+            return [link.getAttribute("href"), link.textContent, target?.tagName === "SECTION" ? id : null];
+        }),
+    );
     const problems = [];
     const seen = new Set();
     for (const [href, text, section] of links) {

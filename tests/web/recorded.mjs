@@ -34,9 +34,20 @@ import { sleep, waitForState } from "./section.mjs";
 import { disagreements } from "./two_recorders.mjs";
 
 const ROOT = resolve(import.meta.dirname, "..", "..");
-const PATHS = { gasket: "canvas", gridshapes: "canvas", apex: "raster", funnel: "raster", waist: "raster",
-                wedge: "raster", drain: "raster", stairfixed: "recursive", stairprompt: "recursive",
-                steeple: "recursive", hello: "greetings", hellostream: "greetings" };
+const PATHS = {
+    gasket: "canvas",
+    gridshapes: "canvas",
+    apex: "raster",
+    funnel: "raster",
+    waist: "raster",
+    wedge: "raster",
+    drain: "raster",
+    stairfixed: "recursive",
+    stairprompt: "recursive",
+    steeple: "recursive",
+    hello: "greetings",
+    hellostream: "greetings",
+};
 const sourceOf = (name) => readFileSync(join(ROOT, PATHS[name], `${name}.cpp`), "utf-8");
 const base64url = (bytes) => bytes.toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
 const editAddress = (name, source) => `#${name}/edit/${base64url(deflateRawSync(Buffer.from(source)))}`;
@@ -54,19 +65,24 @@ function read(name, row = null, col = null) {
     const section = document.getElementById(name);
     const slider = section.querySelector('.player input[type="range"]');
     const cell = row === null ? null : section.querySelector(`pre[data-screen] [data-r="${row}"] [data-c="${col}"]`);
-    return slider && {
-        step: Number(slider.value),
-        last: Number(slider.max),
-        edited: section.classList.contains("stepping-edit"),
-        cell: cell && { ch: cell.textContent, new: cell.classList.contains("new") },
-        calls: [...section.querySelectorAll("ol[data-calls] > li")].map((li) => li.textContent),
-        returned: section.querySelector("[data-returned]")?.textContent ?? null,
-        current: [...section.querySelectorAll('[aria-current="step"]')].map((e) => ({ line: Number(e.dataset.line), text: e.textContent })),
-        stored: section.querySelector("a[data-stored]")?.getAttribute("href") ?? null,
-        capped: section.querySelector(".player [data-capped]")?.textContent ?? null,
-        notes: [...section.querySelectorAll(".player-note")].map((note) => note.textContent.replace(/\s+/g, " ")),
-        hash: location.hash,
-    };
+    return (
+        slider && {
+            step: Number(slider.value),
+            last: Number(slider.max),
+            edited: section.classList.contains("stepping-edit"),
+            cell: cell && { ch: cell.textContent, new: cell.classList.contains("new") },
+            calls: [...section.querySelectorAll("ol[data-calls] > li")].map((li) => li.textContent),
+            returned: section.querySelector("[data-returned]")?.textContent ?? null,
+            current: [...section.querySelectorAll('[aria-current="step"]')].map((e) => ({
+                line: Number(e.dataset.line),
+                text: e.textContent,
+            })),
+            stored: section.querySelector("a[data-stored]")?.getAttribute("href") ?? null,
+            capped: section.querySelector(".player [data-capped]")?.textContent ?? null,
+            notes: [...section.querySelectorAll(".player-note")].map((note) => note.textContent.replace(/\s+/g, " ")),
+            hash: location.hash,
+        }
+    );
 }
 
 // The source an edit's address holds.
@@ -76,11 +92,21 @@ const sourceOfAddress = (hash) => inflateRawSync(Buffer.from(hash.split("/")[2],
 // the player once the address reads the step it shows of that edit: the
 // page packs the source its own way, so the address is read back.
 async function visitEdit(tab, name, address, row = null, col = null) {
-    await tab.evaluate((to) => { location.hash = to; }, address);
-    await tab.waitFor((id) => {
-        const slider = document.querySelector(`#${id}.stepping-edit .player input`);
-        return slider && new RegExp(`^#${id}/edit/[\\w-]+/step/${slider.value}$`).test(location.hash);
-    }, [name], RECORDED).catch(() => { throw new Error(`${address.slice(0, 60)}…: no player of the edit's run`); });
+    await tab.evaluate((to) => {
+        location.hash = to;
+    }, address);
+    await tab
+        .waitFor(
+            (id) => {
+                const slider = document.querySelector(`#${id}.stepping-edit .player input`);
+                return slider && new RegExp(`^#${id}/edit/[\\w-]+/step/${slider.value}$`).test(location.hash);
+            },
+            [name],
+            RECORDED,
+        )
+        .catch(() => {
+            throw new Error(`${address.slice(0, 60)}…: no player of the edit's run`);
+        });
     const shown = await tab.evaluate(read, name, row, col);
     if (sourceOfAddress(shown.hash) !== sourceOfAddress(address))
         throw new Error(`${address.slice(0, 60)}…: the player's address holds another source`);
@@ -109,13 +135,17 @@ export async function editedCells(tab, { browser }) {
         const what = `funnel with h = ${h}, the cell at row ${row}, column ${col}`;
         const at = await visitEdit(tab, "funnel", `${editAddress("funnel", source)}/cell/${row}/${col}`, row, col);
         if (at.cell?.ch !== (answer ? "*" : " ") || !at.cell.new)
-            problems.push(`${what}: step ${at.step} shows ${JSON.stringify(at.cell)} there, not ${answer ? "*" : "a blank"} just written`);
+            problems.push(
+                `${what}: step ${at.step} shows ${JSON.stringify(at.cell)} there, not ${answer ? "*" : "a blank"} just written`,
+            );
         if (at.current.length !== 1 || at.current[0].line !== writes)
             problems.push(`${what}: the line marked is ${JSON.stringify(at.current)}, not ${writes}`);
         if (at.calls.length !== 1 || at.calls[0] !== `main() h = ${h}, y = ${y}, x = ${x}`)
             problems.push(`${what}: the calls are ${JSON.stringify(at.calls)}`);
         if (at.returned !== `isHourglass(${h}, ${x}, ${y}) returned ${answer}`)
-            problems.push(`${what}: ${JSON.stringify(at.returned)}, not isHourglass(${h}, ${x}, ${y}) returning ${answer}`);
+            problems.push(
+                `${what}: ${JSON.stringify(at.returned)}, not isHourglass(${h}, ${x}, ${y}) returning ${answer}`,
+            );
     }
     return problems;
 }
@@ -125,8 +155,11 @@ export async function editedCells(tab, { browser }) {
 function baseTriangles(row, col, size) {
     if (size === 3) return [[row, col]];
     const half = size / 2;
-    return [...baseTriangles(row, col, half), ...baseTriangles(row + half, col - half, half),
-            ...baseTriangles(row + half, col + half, half)];
+    return [
+        ...baseTriangles(row, col, half),
+        ...baseTriangles(row + half, col - half, half),
+        ...baseTriangles(row + half, col + half, half),
+    ];
 }
 
 export async function editedCalls(tab) {
@@ -162,14 +195,24 @@ export async function editedCalls(tab) {
         await tab.click("#gasket a[data-stored]");
         const link = printed.stored;
         await tab.waitFor((to) => location.hash === to, [link], 5000).catch(() => {});
-        await tab.waitFor((to) => document.querySelector("#gasket .player input")?.value === to.split("/").at(-1),
-                          [link], 5000).catch(() => {});
+        await tab
+            .waitFor(
+                (to) => document.querySelector("#gasket .player input")?.value === to.split("/").at(-1),
+                [link],
+                5000,
+            )
+            .catch(() => {});
         const store = await tab.evaluate(read, "gasket");
         const [base] = bases.filter(([r, c]) => row - r >= 0 && row - r <= 2 && Math.abs(col - c) <= row - r);
         const stars = store.calls.filter((call) => call.startsWith("star("));
-        if (store.hash !== link || store.current[0]?.line < stores || store.current[0]?.line > stores + 4
-            || !store.current[0]?.text.includes("arr[") || stars.length !== 3
-            || !store.calls[0]?.startsWith(`star(row = ${base[0]}, col = ${base[1]}, size = 3)`))
+        if (
+            store.hash !== link ||
+            store.current[0]?.line < stores ||
+            store.current[0]?.line > stores + 4 ||
+            !store.current[0]?.text.includes("arr[") ||
+            stars.length !== 3 ||
+            !store.calls[0]?.startsWith(`star(row = ${base[0]}, col = ${base[1]}, size = 3)`)
+        )
             problems.push(`${what}: its stored link ${link.slice(-12)} led to ${JSON.stringify(store).slice(0, 400)}`);
     }
     return problems;
@@ -185,18 +228,31 @@ async function recordOwn(tab, name) {
         const status = document.querySelector(`#${id} [data-compile-status]`);
         if (status) status.dataset.compileStatus = "";
     }, name);
-    await tab.evaluate((to) => { location.hash = to; }, `${editAddress(name, source)}/step/0`);
+    await tab.evaluate(
+        (to) => {
+            location.hash = to;
+        },
+        `${editAddress(name, source)}/step/0`,
+    );
     if (name === "stairprompt") {
         // The recorded run's prompt, not that of the program's own run,
         // which starts as its section comes into view.
-        await tab.waitFor((id) => document.querySelector(`#${id} [data-compile-status]`)?.dataset.compileStatus === "done",
-                          [name], RECORDED);
+        await tab.waitFor(
+            (id) => document.querySelector(`#${id} [data-compile-status]`)?.dataset.compileStatus === "done",
+            [name],
+            RECORDED,
+        );
         await waitForState(tab, name, "reading", RECORDED);
         await tab.click(`#${name} .xterm`);
         await tab.keys(["5", "Enter"]);
     }
-    await tab.waitFor((id, wanted) => document.querySelector(`#${id}.stepping-edit .player`)
-                      && editedRuns.get(document.getElementById(id))?.source === wanted, [name, source], RECORDED);
+    await tab.waitFor(
+        (id, wanted) =>
+            document.querySelector(`#${id}.stepping-edit .player`) &&
+            editedRuns.get(document.getElementById(id))?.source === wanted,
+        [name, source],
+        RECORDED,
+    );
     return tab.evaluate((id) => [recordings[id], editedRuns.get(document.getElementById(id)).recording], name);
 }
 
@@ -206,8 +262,10 @@ export async function twoRecorders(tab) {
         const [built, page] = await recordOwn(tab, name);
         const found = disagreements(built, page);
         problems.push(...found.slice(0, 3).map((problem) => `${name}: ${problem}`));
-        console.log(`twoRecorders: ${name}, ${built.steps.length} steps built and ${page.steps.length} in the page: ` +
-                    `${found.length ? `${found.length} characters differ` : "every character from the same line and call"}`);
+        console.log(
+            `twoRecorders: ${name}, ${built.steps.length} steps built and ${page.steps.length} in the page: ` +
+                `${found.length ? `${found.length} characters differ` : "every character from the same line and call"}`,
+        );
     }
     return problems;
 }
@@ -215,8 +273,13 @@ export async function twoRecorders(tab) {
 export async function recordingLimits(tab, { place }) {
     const problems = [];
     // A program that writes without end, on one line.
-    const endless = "#include <cstdio>\nint main() { for (;;) std::puts(\"more\"); }\n";
-    await tab.evaluate((to) => { location.hash = to; }, `${editAddress("apex", endless)}/step/0`);
+    const endless = '#include <cstdio>\nint main() { for (;;) std::puts("more"); }\n';
+    await tab.evaluate(
+        (to) => {
+            location.hash = to;
+        },
+        `${editAddress("apex", endless)}/step/0`,
+    );
     let slowest = 0;
     for (const end = Date.now() + RECORDED; Date.now() < end;) {
         const asked = Date.now();
@@ -232,8 +295,13 @@ export async function recordingLimits(tab, { place }) {
         slider.dispatchEvent(new Event("input", { bubbles: true }));
     });
     const last = await tab.evaluate(read, "apex");
-    if (!last || last.last < 100000 || last.step !== last.last || last.capped !== `Recorded the first ${last.last} steps; the program went on.`
-        || !/\/step\/\d+$/.test(last.hash))
+    if (
+        !last ||
+        last.last < 100000 ||
+        last.step !== last.last ||
+        last.capped !== `Recorded the first ${last.last} steps; the program went on.` ||
+        !/\/step\/\d+$/.test(last.hash)
+    )
         problems.push(`an endless writer's player: ${JSON.stringify(last && { ...last, hash: last.hash.slice(-20) })}`);
     else if (!last.current.some(({ text }) => text.includes("std::puts")))
         problems.push(`an endless writer's last step marks ${JSON.stringify(last.current)}`);
@@ -244,17 +312,33 @@ export async function recordingLimits(tab, { place }) {
         const status = document.querySelector("#stairprompt [data-compile-status]");
         if (status) status.dataset.compileStatus = "";
     });
-    await tab.evaluate((to) => { location.hash = to; }, `${editAddress("stairprompt", waiting)}/step/0`);
-    await tab.waitFor(() => document.querySelector("#stairprompt [data-compile-status]")?.dataset.compileStatus === "done",
-                      [], RECORDED).catch(() => {});
+    await tab.evaluate(
+        (to) => {
+            location.hash = to;
+        },
+        `${editAddress("stairprompt", waiting)}/step/0`,
+    );
+    await tab
+        .waitFor(
+            () => document.querySelector("#stairprompt [data-compile-status]")?.dataset.compileStatus === "done",
+            [],
+            RECORDED,
+        )
+        .catch(() => {});
     await waitForState(tab, "stairprompt", "reading", RECORDED).catch(() => {});
     await tab.evaluate(() => document.querySelector("#stairprompt .stop").scrollIntoView());
     await tab.click("#stairprompt .stop");
     const stopped = Date.now();
     await tab.waitFor(() => document.querySelector("#stairprompt.stepping-edit .player"), [], 5000).catch(() => {});
     const after = await tab.evaluate(read, "stairprompt");
-    if (!after || Date.now() - stopped > 1000 + 500 || !after.notes.some((note) => /to the run's end: stopped/.test(note)))
-        problems.push(`Stop while stairprompt's edit was recorded: ${Date.now() - stopped} ms, then ${JSON.stringify(after?.notes)}`);
+    if (
+        !after ||
+        Date.now() - stopped > 1000 + 500 ||
+        !after.notes.some((note) => /to the run's end: stopped/.test(note))
+    )
+        problems.push(
+            `Stop while stairprompt's edit was recorded: ${Date.now() - stopped} ms, then ${JSON.stringify(after?.notes)}`,
+        );
 
     // The program's own run, in a tab of its own: nothing of the compiler.
     const own = await launch("chromium");
@@ -263,7 +347,9 @@ export async function recordingLimits(tab, { place }) {
         await own.goto({ ...place, url: `${place.url}#funnel/step/40` });
         await own.waitFor(() => document.querySelector("#funnel .player"));
         await sleep(500);
-        const compiler = place.served.slice(before).map(([path]) => path)
+        const compiler = place.served
+            .slice(before)
+            .map(([path]) => path)
             .filter((path) => /compiler\/|compile_worker|instrument|recorder|codemirror/.test(path));
         if (compiler.length) problems.push(`#funnel/step/40 fetched ${compiler.join(", ")}`);
     } finally {
@@ -274,18 +360,30 @@ export async function recordingLimits(tab, { place }) {
     await tab.evaluate(() => document.querySelector("#apex .close")?.click());
     await tab.click("#apex .reset");
     await tab.click("#apex .step-through");
-    await tab.waitFor(() => document.querySelector("#apex .player") && location.hash === "#apex/step/0", [], 10000)
+    await tab
+        .waitFor(() => document.querySelector("#apex .player") && location.hash === "#apex/step/0", [], 10000)
         .catch(() => {});
     const reset = await tab.evaluate(read, "apex");
     if (!reset || reset.edited || reset.hash !== "#apex/step/0")
-        problems.push(`Step through after Reset: ${JSON.stringify(reset && { edited: reset.edited, hash: reset.hash.slice(0, 40) })}`);
+        problems.push(
+            `Step through after Reset: ${JSON.stringify(reset && { edited: reset.edited, hash: reset.hash.slice(0, 40) })}`,
+        );
     await tab.evaluate(() => document.querySelector("#apex .close")?.click());
     return problems;
 }
 
 export async function editedFromDisk(tab) {
-    await tab.evaluate((to) => { location.hash = to; }, `${editAddress("hello", `${sourceOf("hello")}// mine\n`)}/step/2`);
-    await tab.waitFor(() => document.querySelector("#hello [data-compile-status]")?.textContent, [], 10000).catch(() => {});
+    await tab.evaluate(
+        (to) => {
+            location.hash = to;
+        },
+        `${editAddress("hello", `${sourceOf("hello")}// mine\n`)}/step/2`,
+    );
+    await tab
+        .waitFor(() => document.querySelector("#hello [data-compile-status]")?.textContent, [], 10000)
+        .catch(() => {});
     const said = await tab.evaluate(() => document.querySelector("#hello [data-compile-status]")?.textContent);
-    return /HTTP/.test(said) && said.includes("python3 -m http.server") ? [] : [`from disk, an edit's step address says "${said}"`];
+    return /HTTP/.test(said) && said.includes("python3 -m http.server")
+        ? []
+        : [`from disk, an edit's step address says "${said}"`];
 }

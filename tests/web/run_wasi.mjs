@@ -6,6 +6,5 @@ import { WASI } from "node:wasi";
 
 const [module] = process.argv.slice(2);
 const wasi = new WASI({ version: "preview1", args: [module], env: {}, returnOnExit: true });
-const instance = await WebAssembly.instantiate(await WebAssembly.compile(readFileSync(module)),
-                                               wasi.getImportObject());
+const instance = await WebAssembly.instantiate(await WebAssembly.compile(readFileSync(module)), wasi.getImportObject());
 process.exitCode = wasi.start(instance);

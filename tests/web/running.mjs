@@ -20,7 +20,7 @@ export async function screens(tab, { exit: ended = "exit status 0" } = {}) {
         await waitForState(tab, name, "exited");
         const [, exit] = await stateOf(tab, name);
         if (exit !== ended) problems.push(`${name}: "${exit}" under its terminal`);
-        problems.push(...await compareScreen(tab, name, expected(name), name));
+        problems.push(...(await compareScreen(tab, name, expected(name), name)));
     }
     return problems;
 }
@@ -58,7 +58,7 @@ export async function typing(tab) {
         const [, exit] = await stateOf(tab, "stairprompt");
         if (exit !== "exit status 0") problems.push(`stairprompt, ${what}: "${exit}"`);
         await inView(tab, "stairprompt");
-        problems.push(...await compareScreen(tab, "stairprompt", encode(wanted), `stairprompt, ${what}`));
+        problems.push(...(await compareScreen(tab, "stairprompt", encode(wanted), `stairprompt, ${what}`)));
     }
     return problems;
 }
@@ -70,15 +70,18 @@ export async function drain(tab) {
     const output = expected("drain");
     const frameLength = output.length / 11;
     const frames = Array.from({ length: 11 }, (_, t) =>
-        JSON.stringify(screenOf(output.subarray(0, frameLength * (t + 1)), 12)));
+        JSON.stringify(screenOf(output.subarray(0, frameLength * (t + 1)), 12)),
+    );
     await inView(tab, "drain");
     await tab.waitFor(() => document.querySelector("#drain .xterm-rows"));
     await tab.evaluate(() => {
         const rows = document.querySelector("#drain .xterm-rows");
         window.drainScreens = [];
-        const note = () => window.drainScreens.push([
-            JSON.stringify([...rows.children].map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd())),
-            performance.now()]);
+        const note = () =>
+            window.drainScreens.push([
+                JSON.stringify([...rows.children].map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd())),
+                performance.now(),
+            ]);
         new MutationObserver(note).observe(rows, { childList: true, subtree: true, characterData: true });
     });
     await restart(tab, "drain");
@@ -141,7 +144,8 @@ export async function stopping(tab) {
             await inView(tab, "stairprompt");
             // The rows of stars fill whole lines, so ^C may wrap between two.
             const shown = (await screen(tab, "stairprompt")).join("");
-            if (!shown.endsWith("^C")) problems.push(`Ctrl-C: the screen ends ${JSON.stringify(shown.slice(-10))}, not ^C`);
+            if (!shown.endsWith("^C"))
+                problems.push(`Ctrl-C: the screen ends ${JSON.stringify(shown.slice(-10))}, not ^C`);
         }
     }
     return problems;

@@ -12,14 +12,18 @@ async function main() {
     const server = await serve(process.argv[2]);
     const problems = [];
     try {
-        for (const [page, path] of [["English", ""], ["Korean", "ko/"]]) {
+        for (const [page, path] of [
+            ["English", ""],
+            ["Korean", "ko/"],
+        ]) {
             for (const device of ["mobile", "desktop"]) {
                 const report = await lighthouse(server.url + path, device, CATEGORIES);
                 if (report.runtimeError) problems.push(`${page}, ${device}: ${report.runtimeError.message}`);
                 for (const category of CATEGORIES) {
                     const [value, missed] = score(report, category);
                     console.log(`${page}, ${device} ${category}: ${value}`);
-                    if (value !== 100) problems.push(`${page}, ${device} ${category} scores ${value}: ${missed.join(", ")}`);
+                    if (value !== 100)
+                        problems.push(`${page}, ${device} ${category} scores ${value}: ${missed.join(", ")}`);
                 }
             }
         }

@@ -34,5 +34,10 @@ export function screenOf(bytes, rows) {
             row--;
         }
     }
-    return grid.map((cells) => cells.map((cell) => cell ?? " ").join("").trimEnd());
+    return grid.map((cells) =>
+        cells
+            .map((cell) => cell ?? " ")
+            .join("")
+            .trimEnd(),
+    );
 }

@@ -31,8 +31,13 @@ export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // The rows a section's terminal shows, read from the page's own text:
 // xterm.js draws a terminal only while it is in view.
 export function screen(tab, name) {
-    return tab.evaluate((id) => [...document.querySelectorAll(`#${id} .xterm-rows > div`)]
-        .map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()), name);
+    return tab.evaluate(
+        (id) =>
+            [...document.querySelectorAll(`#${id} .xterm-rows > div`)].map((row) =>
+                row.textContent.replace(/\u00a0/g, " ").trimEnd(),
+            ),
+        name,
+    );
 }
 
 // Waits until the page has drawn two frames: what was done last, a scroll
@@ -43,7 +48,10 @@ export const settled = (tab) =>
 
 // Scrolls the section's terminal to the middle of the window.
 export async function inView(tab, name) {
-    await tab.evaluate((id) => document.querySelector(`#${id} .terminal-box`).scrollIntoView({ block: "center" }), name);
+    await tab.evaluate(
+        (id) => document.querySelector(`#${id} .terminal-box`).scrollIntoView({ block: "center" }),
+        name,
+    );
     await settled(tab);
 }
 
@@ -52,8 +60,12 @@ export async function inView(tab, name) {
 export async function startEvery(tab) {
     for (const name of await tab.evaluate(() => [...document.querySelectorAll("section[id]")].map((s) => s.id))) {
         await inView(tab, name);
-        await tab.waitFor((id) => document.querySelector(`#${id} .xterm-rows > div`)
-                          && document.getElementById(id).dataset.state !== "waiting", [name]);
+        await tab.waitFor(
+            (id) =>
+                document.querySelector(`#${id} .xterm-rows > div`) &&
+                document.getElementById(id).dataset.state !== "waiting",
+            [name],
+        );
     }
 }
 
@@ -65,8 +77,7 @@ export function stateOf(tab, name) {
 }
 
 export function waitForState(tab, name, state, timeout = 10000) {
-    return tab.waitFor((id, wanted) => document.getElementById(id).dataset.state === wanted,
-                       [name, state], timeout);
+    return tab.waitFor((id, wanted) => document.getElementById(id).dataset.state === wanted, [name, state], timeout);
 }
 
 // Waits until a terminal shows what a terminal would show for BYTES, and

@@ -19,17 +19,29 @@ def record_again(recorder, build, source_root, program, scratch):
     path, _, typed = program.partition("=")
     name = os.path.basename(path)
     again = os.path.join(scratch, f"{name}.json")
-    done = subprocess.run([sys.executable, recorder, os.path.join(build, "native", name), source_root,
-                           f"{path}.cpp", again, *([typed] if typed else [])],
-                          env=dict(os.environ, GDB=os.path.join(scratch, "gdb"), PADDING="x" * 10000),
-                          stderr=subprocess.PIPE, text=True)
+    done = subprocess.run(
+        [
+            sys.executable,
+            recorder,
+            os.path.join(build, "native", name),
+            source_root,
+            f"{path}.cpp",
+            again,
+            *([typed] if typed else []),
+        ],
+        env=dict(os.environ, GDB=os.path.join(scratch, "gdb"), PADDING="x" * 10000),
+        stderr=subprocess.PIPE,
+        text=True,
+    )
     if done.returncode != 0:
         return f"{name}: the recorder failed: {done.stderr.strip()[-300:]}"
     with open(again, "rb") as f, open(os.path.join(build, f"{name}.recording.json"), "rb") as made:
         first, second = made.read(), f.read()
     if first != second:
         at = next((i for i, (a, b) in enumerate(zip(first, second)) if a != b), min(len(first), len(second)))
-        return f"{name}: recorded again, it differs from byte {at}: {second[at:at + 80]!r} against {first[at:at + 80]!r}"
+        return (
+            f"{name}: recorded again, it differs from byte {at}: {second[at:at + 80]!r} against {first[at:at + 80]!r}"
+        )
     return None
 
 
@@ -41,8 +53,13 @@ def main():
             f.write('#!/bin/sh\nexec gdb -iex "set debug-file-directory /nonexistent" "$@"\n')
         os.chmod(gdb, 0o755)
         with concurrent.futures.ThreadPoolExecutor() as pool:
-            problems = [p for p in pool.map(lambda program: record_again(recorder, build, source_root, program,
-                                                                          scratch), programs) if p]
+            problems = [
+                p
+                for p in pool.map(
+                    lambda program: record_again(recorder, build, source_root, program, scratch), programs
+                )
+                if p
+            ]
     for problem in problems:
         print(problem)
     print(f"{len(programs) - len(problems)} of {len(programs)} recordings the same")

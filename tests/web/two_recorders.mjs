@@ -30,7 +30,9 @@ export function writers(recording) {
         if (!written.length) return;
         const inner = callsAfter(i + 1).calls.at(-1);
         const [file, line] = vm.runInContext("stepLine", player)(step);
-        const call = inner ? `${inner.name}(${inner.args.map(([name, value]) => `${name} = ${value}`).join(", ")})` : "no call";
+        const call = inner
+            ? `${inner.name}(${inner.args.map(([name, value]) => `${name} = ${value}`).join(", ")})`
+            : "no call";
         for (const ch of written) found.push({ ch, step: i + 1, line: `${recording.files[file]}:${line}`, call });
     });
     return found;
@@ -41,13 +43,17 @@ export function disagreements(built, page) {
     const [ours, theirs] = [writers(built), writers(page)];
     const [bytes, pageBytes] = [ours.map(({ ch }) => ch).join(""), theirs.map(({ ch }) => ch).join("")];
     if (bytes !== pageBytes)
-        return [`the page's run wrote ${JSON.stringify(pageBytes.slice(0, 60))}, not ${JSON.stringify(bytes.slice(0, 60))}`];
+        return [
+            `the page's run wrote ${JSON.stringify(pageBytes.slice(0, 60))}, not ${JSON.stringify(bytes.slice(0, 60))}`,
+        ];
     const found = [];
     ours.forEach((one, i) => {
         const other = theirs[i];
         if (one.ch === "\n" || (one.line === other.line && one.call === other.call)) return;
-        found.push(`character ${i}, ${JSON.stringify(one.ch)}: the build's step ${one.step} ran ${one.line} in ` +
-                   `${one.call}, the page's step ${other.step} ${other.line} in ${other.call}`);
+        found.push(
+            `character ${i}, ${JSON.stringify(one.ch)}: the build's step ${one.step} ran ${one.line} in ` +
+                `${one.call}, the page's step ${other.step} ${other.line} in ${other.call}`,
+        );
     });
     return found;
 }

@@ -53,9 +53,13 @@ export async function webkitTab(webdriver, { scheme }) {
     const args = ["--automation", ...(scheme === "dark" ? ["--dark-mode"] : [])];
     let driver;
     try {
-        driver = await new Builder().usingServer(server.url).withCapabilities({
-            browserName: "MiniBrowser", "webkitgtk:browserOptions": { args },
-        }).build();
+        driver = await new Builder()
+            .usingServer(server.url)
+            .withCapabilities({
+                browserName: "MiniBrowser",
+                "webkitgtk:browserOptions": { args },
+            })
+            .build();
     } catch (error) {
         server.stop();
         throw error;
@@ -65,15 +69,27 @@ export async function webkitTab(webdriver, { scheme }) {
 
     const evaluate = (fn, ...args) => driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
 
-    const KEYS = { Enter: "ENTER", Backspace: "BACK_SPACE", ArrowLeft: "ARROW_LEFT", ArrowRight: "ARROW_RIGHT",
-                   ArrowUp: "ARROW_UP", ArrowDown: "ARROW_DOWN", Home: "HOME", End: "END", Space: "SPACE" };
+    const KEYS = {
+        Enter: "ENTER",
+        Backspace: "BACK_SPACE",
+        ArrowLeft: "ARROW_LEFT",
+        ArrowRight: "ARROW_RIGHT",
+        ArrowUp: "ARROW_UP",
+        ArrowDown: "ARROW_DOWN",
+        Home: "HOME",
+        End: "END",
+        Space: "SPACE",
+    };
 
     async function keys(list) {
         const actions = driver.actions();
         for (const key of list) {
             if (key.startsWith("Control+")) {
                 const held = key.slice(8);
-                actions.keyDown(Key.CONTROL).sendKeys(held in KEYS ? Key[KEYS[held]] : held).keyUp(Key.CONTROL);
+                actions
+                    .keyDown(Key.CONTROL)
+                    .sendKeys(held in KEYS ? Key[KEYS[held]] : held)
+                    .keyUp(Key.CONTROL);
             } else if (key in KEYS) actions.sendKeys(Key[KEYS[key]]);
             else actions.sendKeys(key);
         }
@@ -126,12 +142,18 @@ export async function webkitTab(webdriver, { scheme }) {
         keys,
         resize: (width, height) => driver.manage().window().setRect({ width, height }),
         screenshot: async (file) => writeFile(file, await driver.takeScreenshot(), "base64"),
-        problems: () => evaluate((from) => [
-            ...(window.pageProblems ?? []),
-            ...performance.getEntriesByType("resource").map((entry) => entry.name)
-                .filter((url) => !url.startsWith(from) && !/^(data|blob):/.test(url))
-                .map((url) => `a request outside the page's folder: ${url}`),
-        ], folder),
+        problems: () =>
+            evaluate(
+                (from) => [
+                    ...(window.pageProblems ?? []),
+                    ...performance
+                        .getEntriesByType("resource")
+                        .map((entry) => entry.name)
+                        .filter((url) => !url.startsWith(from) && !/^(data|blob):/.test(url))
+                        .map((url) => `a request outside the page's folder: ${url}`),
+                ],
+                folder,
+            ),
         async close() {
             await driver.quit();
             server.stop();

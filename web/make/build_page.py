@@ -54,9 +54,18 @@ LANGUAGES = {"en": "", "ko": "ko/"}
 # Each terminal's columns and rows: its whole picture, and the line the
 # cursor ends on. stairprompt's is for typing into, with room to scroll back.
 SIZES = {
-    "gasket": (23, 13), "gridshapes": (12, 13), "apex": (21, 12), "funnel": (21, 22),
-    "waist": (21, 22), "wedge": (81, 22), "drain": (21, 12), "stairfixed": (7, 8),
-    "stairprompt": (40, 16), "steeple": (7, 6), "hello": (13, 3), "hellostream": (13, 3),
+    "gasket": (23, 13),
+    "gridshapes": (12, 13),
+    "apex": (21, 12),
+    "funnel": (21, 22),
+    "waist": (21, 22),
+    "wedge": (81, 22),
+    "drain": (21, 12),
+    "stairfixed": (7, 8),
+    "stairprompt": (40, 16),
+    "steeple": (7, 6),
+    "hello": (13, 3),
+    "hellostream": (13, 3),
 }
 
 # The four ways of drawing, by the folder their programs are in.
@@ -99,10 +108,13 @@ def contents(texts, source_root, lang, paths):
         programs = "".join(
             f'<li><a href="#{name}"><code>{name}</code></a>: '
             f"{html.escape(description(source_root, lang, name))}</li>\n"
-            for name in (os.path.basename(path) for path in paths if path.startswith(folder + "/")))
+            for name in (os.path.basename(path) for path in paths if path.startswith(folder + "/"))
+        )
         ways.append(f"<li>{texts['page'][f'way_{folder}'][lang]}\n<ul>\n{programs}</ul></li>\n")
-    return (f'<nav aria-labelledby="contents">\n<h2 id="contents">{texts["page"]["contents"][lang]}</h2>\n'
-            f'<ul class="ways">\n{"".join(ways)}</ul>\n</nav>\n')
+    return (
+        f'<nav aria-labelledby="contents">\n<h2 id="contents">{texts["page"]["contents"][lang]}</h2>\n'
+        f'<ul class="ways">\n{"".join(ways)}</ul>\n</nav>\n'
+    )
 
 
 # A fresh terminal's cursor is already at the top-left corner, where drain's
@@ -114,8 +126,9 @@ def first_screen(node, module):
     """What a fresh terminal shows of the bytes the program in MODULE writes
     before it first waits: those bytes as text, but for a move to where the
     cursor already is."""
-    data = subprocess.run([node, "--no-warnings", os.path.join(HERE, "first_screen.mjs"), module],
-                          stdout=subprocess.PIPE, check=True).stdout
+    data = subprocess.run(
+        [node, "--no-warnings", os.path.join(HERE, "first_screen.mjs"), module], stdout=subprocess.PIPE, check=True
+    ).stdout
     data = data.removeprefix(HOME)
     if b"\x1b" in data or b"\r" in data:
         sys.exit(f"build_page.py: {module} moves the cursor in its first screen")
@@ -124,8 +137,9 @@ def first_screen(node, module):
 
 def highlighted(node, node_modules, files):
     """Each C++ source file as HTML, coloured by highlight.js."""
-    done = subprocess.run([node, os.path.join(HERE, "highlight.mjs"), node_modules, *files],
-                          stdout=subprocess.PIPE, check=True)
+    done = subprocess.run(
+        [node, os.path.join(HERE, "highlight.mjs"), node_modules, *files], stdout=subprocess.PIPE, check=True
+    )
     return json.loads(done.stdout)
 
 
@@ -162,12 +176,14 @@ def section(texts, source_root, lang, path, screen, listing):
 # A press of a section's button before the page's scripts have all run is
 # held, and made again once they have, so that no click is lost while they
 # load: in a page that has just opened, Run pressed at once runs.
-EARLY_PRESSES = ("let heldPresses = [];"
-                 "addEventListener(\"click\", (event) => {"
-                 "const button = heldPresses && event.target.closest?.(\".controls button\");"
-                 "if (button) { event.stopImmediatePropagation(); heldPresses.push(button); } }, true);"
-                 "addEventListener(\"DOMContentLoaded\", () => {"
-                 "const held = heldPresses; heldPresses = null; for (const button of held) button.click(); });")
+EARLY_PRESSES = (
+    "let heldPresses = [];"
+    'addEventListener("click", (event) => {'
+    'const button = heldPresses && event.target.closest?.(".controls button");'
+    "if (button) { event.stopImmediatePropagation(); heldPresses.push(button); } }, true);"
+    'addEventListener("DOMContentLoaded", () => {'
+    "const held = heldPresses; heldPresses = null; for (const button of held) button.click(); });"
+)
 
 
 def page(texts, source_root, lang, programs, compiler_name, worker_name):
@@ -179,11 +195,15 @@ def page(texts, source_root, lang, programs, compiler_name, worker_name):
     sections = "".join(section(texts, source_root, lang, *program) for program in programs)
     scripts = "".join(f'<script defer src="{up}{script}"></script>\n' for script in SCRIPTS)
     # Each page names the other; the other page is its own folder's, from here.
-    alternates = "".join(f'<link rel="alternate" hreflang="{other}" href="{up}{folder}index.html">\n'
-                         for other, folder in LANGUAGES.items())
+    alternates = "".join(
+        f'<link rel="alternate" hreflang="{other}" href="{up}{folder}index.html">\n'
+        for other, folder in LANGUAGES.items()
+    )
     other = next(other for other in LANGUAGES if other != lang)
-    link = (f'<p class="language"><a href="{up}{LANGUAGES[other]}index.html" hreflang="{other}" '
-            f'lang="{other}">{words["other_language"]}</a></p>\n')
+    link = (
+        f'<p class="language"><a href="{up}{LANGUAGES[other]}index.html" hreflang="{other}" '
+        f'lang="{other}">{words["other_language"]}</a></p>\n'
+    )
     # What the first scripts say, in the page's language; and the words the
     # style shows under a running terminal.
     first = json.dumps({key: text[lang] for key, text in texts["first"].items()}, ensure_ascii=False)
@@ -226,8 +246,10 @@ def program_script(name, module):
     header) and in base64, handed to the page when the script loads."""
     with open(module, "rb") as f:
         packed = gzip.compress(f.read(), compresslevel=9, mtime=0)
-    return (f"// {name}, compiled to WebAssembly and gzip-compressed, in base64.\n"
-            f'"use strict";\nprogramLoaded("{name}", "{base64.b64encode(packed).decode()}");\n')
+    return (
+        f"// {name}, compiled to WebAssembly and gzip-compressed, in base64.\n"
+        f'"use strict";\nprogramLoaded("{name}", "{base64.b64encode(packed).decode()}");\n'
+    )
 
 
 def recording_script(name, recording):
@@ -235,16 +257,20 @@ def recording_script(name, recording):
     loads."""
     with open(recording, encoding="utf-8") as f:
         data = f.read().strip()
-    return (f"// {name}'s run, recorded step by step when the page was made, for its player.\n"
-            f'"use strict";\nrecordingLoaded("{name}", {data});\n')
+    return (
+        f"// {name}'s run, recorded step by step when the page was made, for its player.\n"
+        f'"use strict";\nrecordingLoaded("{name}", {data});\n'
+    )
 
 
 def texts_script(texts):
     """texts.js: the texts of the player and the editor in every language,
     handed to the page when the script loads with them."""
     later = {lang: {key: text[lang] for key, text in texts["later"].items()} for lang in LANGUAGES}
-    return ("// The texts of the player and the editor, in every language the page is in.\n"
-            f'"use strict";\ntextsLoaded({json.dumps(later, ensure_ascii=False, indent=1)});\n')
+    return (
+        "// The texts of the player and the editor, in every language the page is in.\n"
+        f'"use strict";\ntextsLoaded({json.dumps(later, ensure_ascii=False, indent=1)});\n'
+    )
 
 
 def main():
@@ -267,8 +293,17 @@ def main():
         for own in sorted(os.listdir(os.path.join(PAGE, part))):
             if not own.endswith(".mjs"):
                 shutil.copyfile(os.path.join(PAGE, part, own), os.path.join(out, own))
-    subprocess.run([node, os.path.join(HERE, "bundle.mjs"), node_modules, os.path.join(PAGE, "editing", "codemirror.mjs"),
-                    os.path.join(out, "codemirror.js"), os.path.join(out, "codemirror-LICENSE")], check=True)
+    subprocess.run(
+        [
+            node,
+            os.path.join(HERE, "bundle.mjs"),
+            node_modules,
+            os.path.join(PAGE, "editing", "codemirror.mjs"),
+            os.path.join(out, "codemirror.js"),
+            os.path.join(out, "codemirror-LICENSE"),
+        ],
+        check=True,
+    )
     compiler_name = compiler.make(out, node_modules, source_root, flags.split(";"), licences.split(";"))
     # The compiler's worker, named after the compiler and the scripts it runs.
     worker = hashlib.sha256(compiler_name.encode())
@@ -287,10 +322,8 @@ def main():
         with open(os.path.join(out, "recordings", f"{name}.js"), "w", encoding="utf-8") as f:
             f.write(recording_script(name, recording))
     paths = [path for path, _, _ in triples]
-    listings = highlighted(node, node_modules,
-                           [os.path.join(source_root, f"{path}.cpp") for path in paths])
-    programs = [(path, first_screen(node, module), listing)
-                for (path, module, _), listing in zip(triples, listings)]
+    listings = highlighted(node, node_modules, [os.path.join(source_root, f"{path}.cpp") for path in paths])
+    programs = [(path, first_screen(node, module), listing) for (path, module, _), listing in zip(triples, listings)]
     for lang, folder in LANGUAGES.items():
         os.makedirs(os.path.join(out, folder), exist_ok=True)
         with open(os.path.join(out, folder, "index.html"), "w", encoding="utf-8") as f:

@@ -13,8 +13,16 @@ const esbuild = require("esbuild");
 
 const names = { "codemirror.js": "CodeMirror" };
 const { metafile } = await esbuild.build({
-    entryPoints: [entry], bundle: true, format: "iife", globalName: names[basename(out)], minify: true,
-    legalComments: "none", target: "es2020", nodePaths: [resolve(nodeModules)], outfile: out, metafile: true,
+    entryPoints: [entry],
+    bundle: true,
+    format: "iife",
+    globalName: names[basename(out)],
+    minify: true,
+    legalComments: "none",
+    target: "es2020",
+    nodePaths: [resolve(nodeModules)],
+    outfile: out,
+    metafile: true,
     logLevel: "error",
 });
 
@@ -26,8 +34,16 @@ for (const input of Object.keys(metafile.inputs)) {
 }
 const texts = [...packages.keys()].sort().map((folder) => {
     const { name, version, license } = JSON.parse(readFileSync(join(folder, "package.json"), "utf-8"));
-    const file = ["LICENSE", "LICENSE.md", "LICENSE.txt", "license"].map((f) => join(folder, f))
-        .find((path) => { try { readFileSync(path); return true; } catch { return false; } });
+    const file = ["LICENSE", "LICENSE.md", "LICENSE.txt", "license"]
+        .map((f) => join(folder, f))
+        .find((path) => {
+            try {
+                readFileSync(path);
+                return true;
+            } catch {
+                return false;
+            }
+        });
     if (!file) throw new Error(`${name} has no licence file`);
     return `==== ${name} ${version} (${license})\n\n${readFileSync(file, "utf-8").trim()}\n`;
 });

@@ -32,8 +32,7 @@ import one_step
 import split_binaryen
 
 # The calls a program may have to wait in, as the page's own are made to.
-WAITING = ["wasi_snapshot_preview1.fd_write", "wasi_snapshot_preview1.fd_read",
-           "wasi_snapshot_preview1.poll_oneoff"]
+WAITING = ["wasi_snapshot_preview1.fd_write", "wasi_snapshot_preview1.fd_read", "wasi_snapshot_preview1.poll_oneoff"]
 
 # What an edit is compiled with besides the page's own build's flags: for the
 # page's system interface, WASI preview 1; with its headers found from the
@@ -42,8 +41,14 @@ WAITING = ["wasi_snapshot_preview1.fd_write", "wasi_snapshot_preview1.fd_read",
 # fails as one that runs out, not by taking the tab's; and with its stack
 # below its data, so that a stack that overflows traps rather than
 # overwriting them.
-EDIT_FLAGS = ["--target=wasm32-wasip1", "-I.", "-fno-color-diagnostics", "-fno-caret-diagnostics",
-              "-Wl,--max-memory=268435456", "-Wl,--stack-first"]
+EDIT_FLAGS = [
+    "--target=wasm32-wasip1",
+    "-I.",
+    "-fno-color-diagnostics",
+    "-fno-caret-diagnostics",
+    "-Wl,--max-memory=268435456",
+    "-Wl,--stack-first",
+]
 
 # The sysroot's headers for other machines, by name at its include/ folder's
 # top, and its folders of them.
@@ -51,7 +56,8 @@ OTHER_MACHINES = re.compile(
     r"^include/(?:[^/]*intrin[^/]*\.h|(?:avx|arm|hexagon|hvx_|riscv_|sifive_|opencl-|__clang_cuda|__clang_hip|"
     r"__clang_spirv|hlsl|altivec|vecintrin|msa|cpuid|mm3dnow|mm_malloc|cet|velintrin|htm|s390|nvptx|amdgpu|gpu)"
     r"[^/]*\.h|(?:sanitizer|profile|fuzzer|orc|xray|hlsl|ppc_wrappers|openmp_wrappers|cuda_wrappers|"
-    r"llvm_libc_wrappers|llvm_offload_wrappers|zos_wrappers)(?:/.*)?)$")
+    r"llvm_libc_wrappers|llvm_offload_wrappers|zos_wrappers)(?:/.*)?)$"
+)
 
 # The program folders, whose headers an edit may include.
 FOLDERS = ["canvas", "raster", "recursive", "greetings", "common"]
@@ -140,17 +146,21 @@ def licence(node_modules, licences):
     built from."""
     clang = json.load(open(os.path.join(node_modules, "@yowasp", "clang", "package.json")))
     binaryen = json.load(open(os.path.join(node_modules, "binaryen", "package.json")))
-    parts = [f"""\
+    parts = [
+        f"""\
 The compiler in this folder is the npm package @yowasp/clang {clang['version']}: LLVM, Clang
 and LLD built for WebAssembly, with a sysroot for WebAssembly and WASI of wasi-libc
 and LLVM's libc++ and compiler-rt. LLVM, Clang, LLD, libc++ and compiler-rt are
 under the Apache License 2.0 with LLVM Exceptions, and wasi-libc under the licences
 Debian's statement of it gives, both below. binaryen.js, the npm package binaryen
 {binaryen['version']}, is under the Apache License 2.0; its own notice is last.
-"""]
+"""
+    ]
     for path in [*licences, os.path.join(node_modules, "binaryen", "LICENSE")]:
         with open(path, encoding="utf-8") as f:
-            parts.append(f"==== {os.path.basename(os.path.dirname(path)) or path}: {os.path.basename(path)}\n\n{f.read()}")
+            parts.append(
+                f"==== {os.path.basename(os.path.dirname(path)) or path}: {os.path.basename(path)}\n\n{f.read()}"
+            )
     return "\n\n".join(parts)
 
 
@@ -185,17 +195,26 @@ def make(out, node_modules, source_root, build_flags, licences):
     # them, named by what they hold.
     binaryen_files = ("binaryen.js", "binaryen.wasm")
     binaryen = sum(os.path.getsize(os.path.join(folder, name)) for name in binaryen_files)
-    clang = sum(os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)
-                if KEPT.search(name) and name not in binaryen_files)
+    clang = sum(
+        os.path.getsize(os.path.join(folder, name))
+        for name in os.listdir(folder)
+        if KEPT.search(name) and name not in binaryen_files
+    )
     kept = {}
     for name in sorted(os.listdir(folder)):
         if KEPT.search(name):
             with open(os.path.join(folder, name), "rb") as f:
                 kept[name] = {"size": os.path.getsize(f.name), "sha256": hashlib.sha256(f.read()).hexdigest()}
     name = "textpictures-compiler-" + hashlib.sha256(json.dumps(kept, sort_keys=True).encode()).hexdigest()[:16]
-    manifest = {"binaryen": binaryen, "clang": clang, "flags": [*EDIT_FLAGS, *build_flags], "headers": headers,
-                "waiting": WAITING, "oneStep": {"files": one_step.FILES, "functions": one_step.FUNCTIONS},
-                "kept": {"name": name, "files": kept}}
+    manifest = {
+        "binaryen": binaryen,
+        "clang": clang,
+        "flags": [*EDIT_FLAGS, *build_flags],
+        "headers": headers,
+        "waiting": WAITING,
+        "oneStep": {"files": one_step.FILES, "functions": one_step.FUNCTIONS},
+        "kept": {"name": name, "files": kept},
+    }
     with open(os.path.join(folder, "manifest.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, indent=1, sort_keys=True)
     return name

@@ -47,9 +47,22 @@ try:
 except ImportError:
     # gdb's own account of each step goes nowhere; failures come on
     # standard error.
-    sys.exit(subprocess.run([os.environ.get("GDB", "gdb"), "-batch", "-nx", "-q", "-iex", "set debuginfod enabled off",
-                             "-x", os.path.abspath(__file__)], stdout=subprocess.DEVNULL,
-                            env=dict(os.environ, RECORD_ARGS=json.dumps(sys.argv[1:]))).returncode)
+    sys.exit(
+        subprocess.run(
+            [
+                os.environ.get("GDB", "gdb"),
+                "-batch",
+                "-nx",
+                "-q",
+                "-iex",
+                "set debuginfod enabled off",
+                "-x",
+                os.path.abspath(__file__),
+            ],
+            stdout=subprocess.DEVNULL,
+            env=dict(os.environ, RECORD_ARGS=json.dumps(sys.argv[1:])),
+        ).returncode
+    )
 
 # Calls taken as one step, as the C library's are (one_step.py).
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -98,8 +111,7 @@ class Recorder:
 
     def stepped(self, frame):
         path = self.relative(frame)
-        return (path is not None and not path.startswith(ONE_STEP_FILES)
-                and frame.name() not in ONE_STEP_FUNCTIONS)
+        return path is not None and not path.startswith(ONE_STEP_FILES) and frame.name() not in ONE_STEP_FUNCTIONS
 
     def program_frames(self):
         """The calls of the program's stepped functions, main first."""
@@ -235,8 +247,7 @@ class Recorder:
     def location(self, address, pointer=False):
         """Where ADDRESS is, by the object it is in: arr[106], or
         &starPages[4094] for a pointer; None when it is in no named object."""
-        found = re.match(r"(\w+)(?: \+ (\d+))? in section",
-                         gdb.execute(f"info symbol {address}", to_string=True))
+        found = re.match(r"(\w+)(?: \+ (\d+))? in section", gdb.execute(f"info symbol {address}", to_string=True))
         if not found:
             return None
         name, offset = found.group(1), int(found.group(2) or 0)
@@ -275,7 +286,7 @@ class Recorder:
         ops = []
         if len(frames) < len(self.frames):
             ops.append([0, len(self.frames) - len(frames)])
-            del self.frames[len(frames):]
+            del self.frames[len(frames) :]
         for depth, frame in enumerate(frames):
             arguments, locals_ = self.variables(frame)
             values = {symbol.name: self.show(symbol.value(frame)) for symbol in arguments}
@@ -293,11 +304,15 @@ class Recorder:
             call["declared"] &= in_scope
             if run and run[2] == depth:
                 call["declared"] |= {key for key in in_scope if key[1] <= run[1]}
-            values.update({symbol.name: self.show(symbol.value(frame)) for symbol in locals_
-                           if (symbol.name, symbol.line) in call["declared"]})
+            values.update(
+                {
+                    symbol.name: self.show(symbol.value(frame))
+                    for symbol in locals_
+                    if (symbol.name, symbol.line) in call["declared"]
+                }
+            )
             ops += [[3, depth, name] for name in call["values"] if name not in values]
-            ops += [[2, depth, name, value] for name, value in values.items()
-                    if call["values"].get(name) != value]
+            ops += [[2, depth, name, value] for name, value in values.items() if call["values"].get(name) != value]
             call["values"] = values
         return ops
 
@@ -329,8 +344,10 @@ class Recorder:
         recorded = "".join(step[1] for step in self.steps if len(step) > 1).encode()
         ours = alone.communicate()[0]
         if recorded != ours:
-            raise Failure(f"the steps' bytes, put together, are {len(recorded)} bytes, not the "
-                          f"program's {len(ours)}: {recorded[:60]!r} against {ours[:60]!r}")
+            raise Failure(
+                f"the steps' bytes, put together, are {len(recorded)} bytes, not the "
+                f"program's {len(ours)}: {recorded[:60]!r} against {ours[:60]!r}"
+            )
 
     def note_step(self, where, depth):
         path, line = where
@@ -348,7 +365,7 @@ class Recorder:
         produced = self.output_so_far()
         if not produced.startswith(self.produced):
             raise Failure(f"step {len(self.steps) + 1}, {path}:{line}, took back bytes it had produced")
-        out = produced[len(self.produced):]
+        out = produced[len(self.produced) :]
         self.produced = produced
 
         notes = {}
@@ -359,7 +376,7 @@ class Recorder:
         self.continuing = alive and self.returned is not None and self.mid_line(depth)
         read = self.input_read()
         if read != self.read_from:
-            notes["t"] = self.typed.encode()[self.read_from:read].decode()
+            notes["t"] = self.typed.encode()[self.read_from : read].decode()
             self.read_from = read
         stored = self.canvas_reads(gdb.newest_frame().pc() if alive else None)
         if out and stored is not None:
@@ -385,9 +402,14 @@ class Recorder:
         return read
 
     def result(self):
-        return {"program": os.path.basename(self.program), "typed": self.typed,
-                "files": self.files, "text": self.text, "functions": self.functions,
-                "steps": self.steps}
+        return {
+            "program": os.path.basename(self.program),
+            "typed": self.typed,
+            "files": self.files,
+            "text": self.text,
+            "functions": self.functions,
+            "steps": self.steps,
+        }
 
 
 class Returning(gdb.FinishBreakpoint):
@@ -454,8 +476,13 @@ def watch_canvas(recorder, canvas):
                     continue
                 if found.group(1) == "mov" and not any(BYTE_REGISTER.match(o) for o in operands):
                     continue
-                CanvasAccess(recorder, instruction["addr"], bounds, memory[0] == len(operands) - 1,
-                             MEMORY.match(operands[memory[0]]).groups())
+                CanvasAccess(
+                    recorder,
+                    instruction["addr"],
+                    bounds,
+                    memory[0] == len(operands) - 1,
+                    MEMORY.match(operands[memory[0]]).groups(),
+                )
 
 
 def main():

@@ -29,24 +29,24 @@ def cooked(literal):
         c = literal[i]
         if c != "\\":
             out.append("\n" if c == "\r" else c)
-            i += 1 + (c == "\r" and literal[i + 1:i + 2] == "\n")
+            i += 1 + (c == "\r" and literal[i + 1 : i + 2] == "\n")
             continue
         e = literal[i + 1]
         if e == "x":
-            out.append(chr(int(literal[i + 2:i + 4], 16)))
+            out.append(chr(int(literal[i + 2 : i + 4], 16)))
             i += 4
         elif e == "u" and literal[i + 2] == "{":
             end = literal.index("}", i)
-            out.append(chr(int(literal[i + 3:end], 16)))
+            out.append(chr(int(literal[i + 3 : end], 16)))
             i = end + 1
         elif e == "u":
-            out.append(chr(int(literal[i + 2:i + 6], 16)))
+            out.append(chr(int(literal[i + 2 : i + 6], 16)))
             i += 6
         elif e in SIMPLE:
             out.append(SIMPLE[e])
             i += 2
         elif e in "\r\n\u2028\u2029":
-            i += 2 + (e == "\r" and literal[i + 2:i + 3] == "\n")
+            i += 2 + (e == "\r" and literal[i + 2 : i + 3] == "\n")
         else:
             out.append(e)
             i += 2

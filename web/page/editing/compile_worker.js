@@ -70,8 +70,16 @@ function prepare() {
 
 // The WebAssembly features clang 21 uses by default, which every engine the
 // page runs in has.
-const FEATURES = ["MutableGlobals", "NontrappingFPToInt", "BulkMemory", "BulkMemoryOpt", "SignExt",
-                  "ReferenceTypes", "Multivalue", "CallIndirectOverlong"];
+const FEATURES = [
+    "MutableGlobals",
+    "NontrappingFPToInt",
+    "BulkMemory",
+    "BulkMemoryOpt",
+    "SignExt",
+    "ReferenceTypes",
+    "Multivalue",
+    "CallIndirectOverlong",
+];
 
 // The call that reads input, the one a recorded run may pause in.
 const READ = "wasi_snapshot_preview1.fd_read";
@@ -112,13 +120,22 @@ async function recorded(path, source, { flags, headers, oneStep }, hear) {
     const compileFlags = flags.filter((flag) => !/^-O|^-DNDEBUG$|^-Wl,/.test(flag));
     const linkFlags = flags.filter((flag) => /^--target=|^-Wl,/.test(flag));
     const files = tree({ ...headers, [path]: source });
-    const ir = (await runClang(["clang++", ...compileFlags, "-O0", "-g", "-S", "-emit-llvm", path, "-o", "program.ll"],
-                               files, { stdout: hear, stderr: hear }))["program.ll"];
-    const stepped = (file, name) => (file === path || file in headers) && !oneStep.functions.includes(name)
-        && !oneStep.files.some((one) => file.startsWith(one));
+    const ir = (
+        await runClang(["clang++", ...compileFlags, "-O0", "-g", "-S", "-emit-llvm", path, "-o", "program.ll"], files, {
+            stdout: hear,
+            stderr: hear,
+        })
+    )["program.ll"];
+    const stepped = (file, name) =>
+        (file === path || file in headers) &&
+        !oneStep.functions.includes(name) &&
+        !oneStep.files.some((one) => file.startsWith(one));
     const made = instrument(ir, { path, stepped, headers });
-    const built = await runClang(["clang++", ...linkFlags, "-O0", "program.ll", "-o", "program.wasm"],
-                                 { "program.ll": made.ir }, { stdout: hear, stderr: hear });
+    const built = await runClang(
+        ["clang++", ...linkFlags, "-O0", "program.ll", "-o", "program.wasm"],
+        { "program.ll": made.ir },
+        { stdout: hear, stderr: hear },
+    );
     return { built: built["program.wasm"], table: made.table };
 }
 
@@ -142,14 +159,18 @@ async function compile({ path, source, record }, port) {
             // A recorded run sleeps no time and hands its writes on without
             // waiting: only a read may have to pause it.
             const { built, table } = await recorded(path, source, await manifest, hear);
-            const reads = WebAssembly.Module.imports(await WebAssembly.compile(built))
-                .some(({ module, name }) => `${module}.${name}` === READ);
+            const reads = WebAssembly.Module.imports(await WebAssembly.compile(built)).some(
+                ({ module, name }) => `${module}.${name}` === READ,
+            );
             const program = reads ? pausable(binaryen, built, [READ]) : built;
             port.postMessage({ program, said, table }, [program.buffer]);
             return;
         }
-        const built = await runClang(["clang++", ...flags, path, "-o", "program.wasm"],
-                                     tree({ ...headers, [path]: source }), { stdout: hear, stderr: hear });
+        const built = await runClang(
+            ["clang++", ...flags, path, "-o", "program.wasm"],
+            tree({ ...headers, [path]: source }),
+            { stdout: hear, stderr: hear },
+        );
         mark("compiled");
         const program = pausable(binaryen, built["program.wasm"], pauses);
         mark("pausable");
@@ -165,7 +186,8 @@ async function compile({ path, source, record }, port) {
 let queue = Promise.resolve();
 function serve(port) {
     port.addEventListener("message", ({ data }) => {
-        if (data.warm) prepare().catch(() => {}); // a compile asked for says what went wrong
+        if (data.warm)
+            prepare().catch(() => {}); // a compile asked for says what went wrong
         else queue = queue.then(() => compile(data, port));
     });
     port.start?.();

@@ -39,9 +39,10 @@ function compilerWorker() {
     if (!compiler) {
         const url = new URL("compile_worker.js", PAGE_FOLDER);
         const name = document.documentElement.dataset.compilerWorker;
-        const worker = typeof SharedWorker === "function"
-            ? new SharedWorker(url, { type: "module", name, extendedLifetime: true })
-            : new Worker(url, { type: "module" });
+        const worker =
+            typeof SharedWorker === "function"
+                ? new SharedWorker(url, { type: "module", name, extendedLifetime: true })
+                : new Worker(url, { type: "module" });
         compiler = worker.port ?? worker;
         compiler.addEventListener("message", ({ data }) => {
             if (data.fetched !== undefined) {
@@ -54,7 +55,8 @@ function compilerWorker() {
         });
         compiler.start?.();
         worker.addEventListener("error", (event) => {
-            for (const { reject } of compiles.splice(0)) reject(new Error(text("compiler_broke", { reason: event.message })));
+            for (const { reject } of compiles.splice(0))
+                reject(new Error(text("compiler_broke", { reason: event.message })));
             compiler = null;
         });
     }

@@ -34,8 +34,7 @@ function differingCells(one, other) {
     const cells = [];
     for (let y = 0; y < Math.max(one.length, other.length); y++) {
         const [a, b] = [one[y] ?? [], other[y] ?? []];
-        for (let x = 0; x < Math.max(a.length, b.length); x++)
-            if ((a[x] ?? " ") !== (b[x] ?? " ")) cells.push([y, x]);
+        for (let x = 0; x < Math.max(a.length, b.length); x++) if ((a[x] ?? " ") !== (b[x] ?? " ")) cells.push([y, x]);
     }
     return cells;
 }
@@ -62,14 +61,20 @@ async function markDifferences(section, terminal) {
     marks.className = "differences";
     marks.setAttribute("aria-hidden", "true");
     marks.style.cssText = `left: ${at.left - inside.left}px; top: ${at.top - inside.top}px;`;
-    marks.innerHTML = cells.map(([y, x]) =>
-        `<span style="left: ${x * width}px; top: ${y * height}px; width: ${width}px; height: ${height}px"></span>`).join("");
+    marks.innerHTML = cells
+        .map(
+            ([y, x]) =>
+                `<span style="left: ${x * width}px; top: ${y * height}px; width: ${width}px; height: ${height}px"></span>`,
+        )
+        .join("");
     box.append(marks);
     const count = document.createElement("p");
     count.className = "differs";
     count.setAttribute("role", "status");
-    count.textContent = cells.length === 0 ? text("differs_none", { name })
-        : text(cells.length === 1 ? "differs_one" : "differs", { count: cells.length, name });
+    count.textContent =
+        cells.length === 0
+            ? text("differs_none", { name })
+            : text(cells.length === 1 ? "differs_one" : "differs", { count: cells.length, name });
     section.querySelector(".controls").after(count);
     section.dataset.differs = cells.length;
 }

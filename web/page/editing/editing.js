@@ -10,8 +10,18 @@
 // is first run.
 "use strict";
 
-const EDITING = ["texts.js", "codemirror.js", "edit_address.js", "compiling.js", "growing_terminal.js",
-                 "edited_run.js", "recording.js", "differences.js", "editor.js", "edited_recording.js"];
+const EDITING = [
+    "texts.js",
+    "codemirror.js",
+    "edit_address.js",
+    "compiling.js",
+    "growing_terminal.js",
+    "edited_run.js",
+    "recording.js",
+    "differences.js",
+    "editor.js",
+    "edited_recording.js",
+];
 
 const isKept = (name) => {
     try {
@@ -48,7 +58,9 @@ async function followEditAddress() {
     if (section?.tagName !== "SECTION") return;
     if (!section.classList.contains("editing")) section.scrollIntoView();
     // The address compiles its edit: the compiler is made ready meanwhile.
-    loadScript("compiling.js").then(() => warmCompiler()).catch(() => {});
+    loadScript("compiling.js")
+        .then(() => warmCompiler())
+        .catch(() => {});
     await Promise.all(EDITING.map(loadScript));
     let source;
     try {
@@ -59,8 +71,12 @@ async function followEditAddress() {
         if (error.tooLarge) (await openEditor(section))?.refuse(error.tooLarge);
         return;
     }
-    const place = found[3] !== undefined ? { step: Number(found[3]) }
-        : found[4] !== undefined ? { cell: [Number(found[4]), Number(found[5])] } : null;
+    const place =
+        found[3] !== undefined
+            ? { step: Number(found[3]) }
+            : found[4] !== undefined
+              ? { cell: [Number(found[4]), Number(found[5])] }
+              : null;
     const editor = await openEditor(section, source, !place);
     if (editor && place) openPlayer(section, place);
     else editor?.run();

@@ -41,8 +41,11 @@ function diagnostics(said, path) {
         } else if (diagnostic) {
             const [, file, at, kind, message] = diagnostic;
             const own = file === path;
-            found.push({ line: own ? Number(at) : including, kind,
-                         message: own ? `${kind}: ${message}` : `${file}:${at}: ${kind}: ${message}` });
+            found.push({
+                line: own ? Number(at) : including,
+                kind,
+                message: own ? `${kind}: ${message}` : `${file}:${at}: ${kind}: ${message}`,
+            });
             if (kind !== "note") including = null;
         } else if (linker) {
             found.push({ line: null, kind: linker[1], message: line });
@@ -96,9 +99,16 @@ function makeEditor(section) {
         state: cm.EditorState.create({
             doc: kept ?? own,
             extensions: [
-                cm.lineNumbers(), cm.highlightActiveLineGutter(), cm.history(), cm.drawSelection(),
-                cm.indentOnInput(), cm.bracketMatching(), cm.syntaxHighlighting(cm.classHighlighter), cm.cpp(),
-                cm.keymap.of([...cm.defaultKeymap, ...cm.historyKeymap]), marks,
+                cm.lineNumbers(),
+                cm.highlightActiveLineGutter(),
+                cm.history(),
+                cm.drawSelection(),
+                cm.indentOnInput(),
+                cm.bracketMatching(),
+                cm.syntaxHighlighting(cm.classHighlighter),
+                cm.cpp(),
+                cm.keymap.of([...cm.defaultKeymap, ...cm.historyKeymap]),
+                marks,
                 // Its text is in the page's order of focus, as the scroller it is in must show.
                 cm.EditorView.contentAttributes.of({ "aria-label": text("editor_label", { name }), tabindex: "0" }),
                 cm.EditorView.updateListener.of((update) => {
@@ -167,10 +177,14 @@ function makeEditor(section) {
             item.append(said);
             list.append(item);
         }
-        const lines = found.filter(({ line, kind }) => line && kind !== "note")
-            .map(({ line, kind, message }) => cm.Decoration.line({
-                class: kind === "warning" ? "marked-warning" : "marked-error", attributes: { title: message },
-            }).range(view.state.doc.line(Math.min(line, view.state.doc.lines)).from));
+        const lines = found
+            .filter(({ line, kind }) => line && kind !== "note")
+            .map(({ line, kind, message }) =>
+                cm.Decoration.line({
+                    class: kind === "warning" ? "marked-warning" : "marked-error",
+                    attributes: { title: message },
+                }).range(view.state.doc.line(Math.min(line, view.state.doc.lines)).from),
+            );
         view.dispatch({ effects: setMarks.of(cm.Decoration.set(lines, true)) });
     }
 
@@ -213,18 +227,25 @@ function makeEditor(section) {
             say("needs-http", "needs_http", { command: "", address: "" });
             status.innerHTML = text("needs_http", {
                 command: code(`python3 -m http.server -d ${/\s/.test(folder) ? `'${folder}'` : folder}`),
-                address: code(`http://localhost:8000/${page === "index.html" ? "" : page}`) });
+                address: code(`http://localhost:8000/${page === "index.html" ? "" : page}`),
+            });
             return null;
         }
         const started = performance.now();
         say("compiling", "compiling");
         try {
-            const compiled = await compileSource(path, source, (done, total) => {
-                progress.hidden = false;
-                progress.value = done / total;
-                if (done < total) say("fetching", "fetching", { done: (done / 1e6).toFixed(1), total: (total / 1e6).toFixed(1) });
-                else say("compiling", "compiling");
-            }, record);
+            const compiled = await compileSource(
+                path,
+                source,
+                (done, total) => {
+                    progress.hidden = false;
+                    progress.value = done / total;
+                    if (done < total)
+                        say("fetching", "fetching", { done: (done / 1e6).toFixed(1), total: (total / 1e6).toFixed(1) });
+                    else say("compiling", "compiling");
+                },
+                record,
+            );
             progress.hidden = true;
             const found = diagnostics(compiled.said, path);
             showDiagnostics(found);

@@ -92,7 +92,9 @@ export async function fromKept(ready, count) {
         if (fresh) throw error;
         fresh = true;
         const { kept } = await manifest;
-        await storage()?.delete(kept.name).catch(() => {});
+        await storage()
+            ?.delete(kept.name)
+            .catch(() => {});
         made = await ready();
     }
     keep().catch(() => {}); // a browser that keeps nothing: the next visit fetches again

@@ -109,8 +109,10 @@ async function run(bytes, name, table) {
         importScripts("recorder.js");
         // Each batch of steps comes with the facts they refer to, so that
         // those the page has are a recording even if the run is stopped.
-        recorder = makeRecorder(table, { cap: RECORDED_STEPS,
-                                         send: (steps) => postMessage({ steps, facts: recorder.facts() }) });
+        recorder = makeRecorder(table, {
+            cap: RECORDED_STEPS,
+            send: (steps) => postMessage({ steps, facts: recorder.facts() }),
+        });
         recorded = recordingIo(recorder);
         options = { imports: recorder.imports, attach: recorder.attach, sleeps: false };
     }

@@ -28,9 +28,16 @@ function callTree(recording) {
         for (const op of step[2] ?? []) {
             if (op[0] === 1) {
                 const [name, args] = recording.functions[op[1]];
-                const call = { name, label: `${name}(${args.map((arg, i) => `${arg} = ${op[2 + i]}`).join(", ")})`,
-                               first: k, last: null, returned: null, children: [], parent: open.at(-1),
-                               index: open.at(-1).children.length };
+                const call = {
+                    name,
+                    label: `${name}(${args.map((arg, i) => `${arg} = ${op[2 + i]}`).join(", ")})`,
+                    first: k,
+                    last: null,
+                    returned: null,
+                    children: [],
+                    parent: open.at(-1),
+                    index: open.at(-1).children.length,
+                };
                 open.at(-1).children.push(call);
                 open.push(call);
             } else if (op[0] === 0) {
@@ -75,16 +82,18 @@ function makeCallsView(element, recording, choose) {
     let marked = [];
 
     // A long list's hundreds: items that each stand for a hundred calls.
-    const hundreds = (call) => Array.from({ length: Math.ceil(call.children.length / HUNDRED) }, (_, i) => ({
-        hundred: true, parent: call, from: i * HUNDRED,
-        children: call.children.slice(i * HUNDRED, (i + 1) * HUNDRED),
-    }));
-    const under = (node) => (!node.hundred && node.children.length > HUNDRED
-        ? (node.hundreds ??= hundreds(node)) : node.children);
+    const hundreds = (call) =>
+        Array.from({ length: Math.ceil(call.children.length / HUNDRED) }, (_, i) => ({
+            hundred: true,
+            parent: call,
+            from: i * HUNDRED,
+            children: call.children.slice(i * HUNDRED, (i + 1) * HUNDRED),
+        }));
+    const under = (node) =>
+        !node.hundred && node.children.length > HUNDRED ? (node.hundreds ??= hundreds(node)) : node.children;
 
     function labelOf(node) {
-        if (node.hundred)
-            return text("calls_hundred", { from: node.from + 1, to: node.from + node.children.length });
+        if (node.hundred) return text("calls_hundred", { from: node.from + 1, to: node.from + node.children.length });
         return node.returned === null ? node.label : text("returned", { call: node.label, value: node.returned });
     }
 
@@ -130,8 +139,10 @@ function makeCallsView(element, recording, choose) {
     const collapse = (item) => item.setAttribute("aria-expanded", "false");
 
     // The items shown, in order.
-    const visible = () => [...tree.querySelectorAll("[role=treeitem]")]
-        .filter((item) => !item.parentElement.closest('[role=treeitem][aria-expanded="false"]'));
+    const visible = () =>
+        [...tree.querySelectorAll("[role=treeitem]")].filter(
+            (item) => !item.parentElement.closest('[role=treeitem][aria-expanded="false"]'),
+        );
 
     function focus(item) {
         if (current) current.tabIndex = -1;
@@ -153,12 +164,18 @@ function makeCallsView(element, recording, choose) {
     function reveal(node) {
         if (!items.has(node)) {
             // The item whose group holds NODE's: its caller's, or the hundred's.
-            const holder = !node.hundred && node.parent.children.length > HUNDRED
-                ? under(node.parent)[Math.floor(node.index / HUNDRED)] : node.parent;
+            const holder =
+                !node.hundred && node.parent.children.length > HUNDRED
+                    ? under(node.parent)[Math.floor(node.index / HUNDRED)]
+                    : node.parent;
             expand(reveal(holder));
         }
         const item = items.get(node);
-        for (let up = item.parentElement.closest("[role=treeitem]"); up; up = up.parentElement.closest("[role=treeitem]"))
+        for (
+            let up = item.parentElement.closest("[role=treeitem]");
+            up;
+            up = up.parentElement.closest("[role=treeitem]")
+        )
             if (up.getAttribute("aria-expanded") === "false") up.setAttribute("aria-expanded", "true");
         return item;
     }
@@ -203,7 +220,8 @@ function makeCallsView(element, recording, choose) {
             },
             ArrowLeft: () => {
                 if (open === "true") collapse(item);
-                else if (item.parentElement.closest("[role=treeitem]")) focus(item.parentElement.closest("[role=treeitem]"));
+                else if (item.parentElement.closest("[role=treeitem]"))
+                    focus(item.parentElement.closest("[role=treeitem]"));
             },
             Enter: () => chooseItem(item),
         };

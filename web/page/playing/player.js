@@ -25,11 +25,14 @@ let addressed = 0;
 function followPlayer(address) {
     clearTimeout(addressTimer);
     const given = location.hash;
-    addressTimer = setTimeout(() => {
-        if (location.hash !== given) return;
-        addressed = Date.now();
-        history.replaceState(null, "", address);
-    }, Math.max(0, addressed + 250 - Date.now()));
+    addressTimer = setTimeout(
+        () => {
+            if (location.hash !== given) return;
+            addressed = Date.now();
+            history.replaceState(null, "", address);
+        },
+        Math.max(0, addressed + 250 - Date.now()),
+    );
 }
 
 // Takes SECTION's player away, if it is open, as when its terminal is to run.
@@ -56,14 +59,17 @@ function listingLines(code) {
     if (code.dataset.lines !== undefined) return [...code.children];
     code.dataset.lines = "";
     let open = [];
-    code.innerHTML = code.innerHTML.split("\n").map((part) => {
-        const html = open.join("") + part;
-        for (const tag of part.match(/<span[^>]*>|<\/span>/g) ?? []) {
-            if (tag === "</span>") open.pop();
-            else open.push(tag);
-        }
-        return `<span class="line">${html}${"</span>".repeat(open.length)}</span>`;
-    }).join("\n");
+    code.innerHTML = code.innerHTML
+        .split("\n")
+        .map((part) => {
+            const html = open.join("") + part;
+            for (const tag of part.match(/<span[^>]*>|<\/span>/g) ?? []) {
+                if (tag === "</span>") open.pop();
+                else open.push(tag);
+            }
+            return `<span class="line">${html}${"</span>".repeat(open.length)}</span>`;
+        })
+        .join("\n");
     return [...code.children];
 }
 
@@ -75,10 +81,14 @@ function editedListing(source) {
     const code = document.createElement("code");
     const parts = [];
     const tree = CodeMirror.cppLanguage.parser.parse(source);
-    CodeMirror.highlightCode(source, tree, CodeMirror.classHighlighter,
-                             (part, classes) => parts.push(classes ? `<span class="${classes}">${escapeHtml(part)}</span>`
-                                                                   : escapeHtml(part)),
-                             () => parts.push("\n"));
+    CodeMirror.highlightCode(
+        source,
+        tree,
+        CodeMirror.classHighlighter,
+        (part, classes) =>
+            parts.push(classes ? `<span class="${classes}">${escapeHtml(part)}</span>` : escapeHtml(part)),
+        () => parts.push("\n"),
+    );
     code.innerHTML = parts.join("");
     listing.append(code);
     return listing;
@@ -86,8 +96,9 @@ function editedListing(source) {
 
 function makePlayer(section, recording, edit) {
     const name = section.id;
-    const [rows, cols] = edit ? screenSize(recording, Number(section.dataset.rows), Number(section.dataset.cols))
-                              : [Number(section.dataset.rows), Number(section.dataset.cols)];
+    const [rows, cols] = edit
+        ? screenSize(recording, Number(section.dataset.rows), Number(section.dataset.cols))
+        : [Number(section.dataset.rows), Number(section.dataset.cols)];
     const total = recording.steps.length;
     const address = edit?.address ?? `#${name}`;
     const callsAfter = replayCalls(recording);
@@ -95,9 +106,13 @@ function makePlayer(section, recording, edit) {
     const listing = edit ? editedListing(edit.source) : section.querySelector(".listing");
     const lines = listingLines(listing.querySelector("code"));
     const typed = recording.typed ? text("player_typed", { typed: escapeHtml(recording.typed.trim()) }) : "";
-    const notes = edit ? `<p class="player-note">${text("edited_player_note", { name, typed })}</p>
-<p class="player-note"${recording.capped ? " data-capped" : ""}>${recording.capped
-        ? text("recording_capped", { n: total }) : text("recording_ended", { n: total, end: escapeHtml(edit.end) })}</p>`
+    const notes = edit
+        ? `<p class="player-note">${text("edited_player_note", { name, typed })}</p>
+<p class="player-note"${recording.capped ? " data-capped" : ""}>${
+              recording.capped
+                  ? text("recording_capped", { n: total })
+                  : text("recording_ended", { n: total, end: escapeHtml(edit.end) })
+          }</p>`
         : `<p class="player-note">${text("player_note", { name, typed })}</p>`;
 
     const player = document.createElement("div");
@@ -182,9 +197,12 @@ ${notes}
         const cells = drawnBy(call);
         const rowsDrawn = [...cells.keys()].map((key) => Number(key.split(",")[0]));
         const [top, bottom] = [Math.min(...rowsDrawn), Math.max(...rowsDrawn)];
-        const named = call.returned === null ? call.label : text("returned", { call: call.label, value: call.returned });
-        part(".drawn-note").textContent = text(!cells.size ? "drew_nothing" : cells.size === 1 ? "drew_one"
-            : top === bottom ? "drew_in_row" : "drew", { call: named, n: cells.size, row: top, from: top, to: bottom });
+        const named =
+            call.returned === null ? call.label : text("returned", { call: call.label, value: call.returned });
+        part(".drawn-note").textContent = text(
+            !cells.size ? "drew_nothing" : cells.size === 1 ? "drew_one" : top === bottom ? "drew_in_row" : "drew",
+            { call: named, n: cells.size, row: top, from: top, to: bottom },
+        );
         go(call.last ?? total);
         drawn = { at: k, cells };
         renderScreen();
@@ -199,12 +217,17 @@ ${notes}
         renderLine(step);
         calls.follow(k);
         const { calls: under, returned } = callsAfter(k);
-        part("[data-calls]").innerHTML = [...under].reverse().map((call) => {
-            const args = call.args.map(([arg, value]) => `${arg} = ${value}`).join(", ");
-            const locals = [...call.locals].map(([local, value]) => `${local} = ${value}`).join(", ");
-            return `<li><code>${escapeHtml(`${call.name}(${args})`)}</code>` +
-                   `${locals ? ` <code>${escapeHtml(locals)}</code>` : ""}</li>`;
-        }).join("");
+        part("[data-calls]").innerHTML = [...under]
+            .reverse()
+            .map((call) => {
+                const args = call.args.map(([arg, value]) => `${arg} = ${value}`).join(", ");
+                const locals = [...call.locals].map(([local, value]) => `${local} = ${value}`).join(", ");
+                return (
+                    `<li><code>${escapeHtml(`${call.name}(${args})`)}</code>` +
+                    `${locals ? ` <code>${escapeHtml(locals)}</code>` : ""}</li>`
+                );
+            })
+            .join("");
         const returnedLine = part(".returned");
         returnedLine.hidden = !returned;
         returnedLine.toggleAttribute("data-returned", Boolean(returned));
@@ -212,8 +235,11 @@ ${notes}
         const stored = stepNotes(step).s;
         const storedLine = part(".stored");
         storedLine.hidden = !stored;
-        storedLine.innerHTML = stored ? text("stored", {
-            step: `<a data-stored href="${address}/step/${stored}">${text("step_link", { k: stored })}</a>` }) : "";
+        storedLine.innerHTML = stored
+            ? text("stored", {
+                  step: `<a data-stored href="${address}/step/${stored}">${text("step_link", { k: stored })}</a>`,
+              })
+            : "";
     }
 
     // The screen, each cell a span: those the step wrote marked new, the
@@ -227,18 +253,29 @@ ${notes}
             const [row, col] = key.split(",").map(Number);
             widest.set(row, Math.max(widest.get(row) ?? -1, col));
         }
-        screen.innerHTML = screenNow().map((cells, row) => {
-            const characters = rowCharacters(cells);
-            while (characters.length <= (widest.get(row) ?? -1)) characters.push({ ch: " ", step: 0 });
-            return `<span data-r="${row}">${characters.map((cell, col) => {
-                const ahead = drawn?.cells.get(`${row},${col}`);
-                const stored = typeof ahead === "string" && !cell.step;
-                const marks = [cell.step === k && k > 0 ? "new" : "", picked?.[0] === row && picked[1] === col ? "picked" : "",
-                               stored ? "stored" : ""].filter(Boolean).join(" ");
-                return `<span data-c="${col}"${marks ? ` class="${marks}"` : ""}${ahead !== undefined ? " data-drawn" : ""}>` +
-                       `${escapeHtml(stored ? ahead : cell.ch)}</span>`;
-            }).join("")}</span>`;
-        }).join("\n");
+        screen.innerHTML = screenNow()
+            .map((cells, row) => {
+                const characters = rowCharacters(cells);
+                while (characters.length <= (widest.get(row) ?? -1)) characters.push({ ch: " ", step: 0 });
+                return `<span data-r="${row}">${characters
+                    .map((cell, col) => {
+                        const ahead = drawn?.cells.get(`${row},${col}`);
+                        const stored = typeof ahead === "string" && !cell.step;
+                        const marks = [
+                            cell.step === k && k > 0 ? "new" : "",
+                            picked?.[0] === row && picked[1] === col ? "picked" : "",
+                            stored ? "stored" : "",
+                        ]
+                            .filter(Boolean)
+                            .join(" ");
+                        return (
+                            `<span data-c="${col}"${marks ? ` class="${marks}"` : ""}${ahead !== undefined ? " data-drawn" : ""}>` +
+                            `${escapeHtml(stored ? ahead : cell.ch)}</span>`
+                        );
+                    })
+                    .join("")}</span>`;
+            })
+            .join("\n");
     }
 
     function renderLine(step) {
@@ -261,8 +298,10 @@ ${notes}
             where.innerHTML = text("line_ran", { line, file: `<code>${path}</code>` });
         } else {
             where.innerHTML = text("header_line_ran", {
-                line, file: `<code aria-current="step" data-line="${line}" data-file="${path}">${path}</code>`,
-                text: `<code>${escapeHtml(recording.text[file][line].trim())}</code>` });
+                line,
+                file: `<code aria-current="step" data-line="${line}" data-file="${path}">${path}</code>`,
+                text: `<code>${escapeHtml(recording.text[file][line].trim())}</code>`,
+            });
         }
     }
 
@@ -344,8 +383,11 @@ ${notes}
             picked = [Math.min(Math.max(row + down, 0), rows - 1), Math.min(Math.max(col + right, 0), cols - 1)];
             part(".cell-note").textContent = text("cell_at", { row: picked[0], col: picked[1] });
             renderScreen();
-        } else if ((event.key === "ArrowLeft" || event.key === "ArrowRight") && event.target !== slider
-                   && event.target !== speed) {
+        } else if (
+            (event.key === "ArrowLeft" || event.key === "ArrowRight") &&
+            event.target !== slider &&
+            event.target !== speed
+        ) {
             event.preventDefault();
             go(k + (event.key === "ArrowRight" ? 1 : -1));
         } else if (event.key === " " && event.target !== speed) {

@@ -29,8 +29,10 @@ function replayCalls(recording) {
                 const gone = state.calls.splice(state.calls.length - op[1]);
                 if ("r" in notes && gone.length) {
                     const call = gone.at(-1);
-                    returned = text("returned", { call: `${call.name}(${call.args.map(([, value]) => value).join(", ")})`,
-                                                  value: notes.r });
+                    returned = text("returned", {
+                        call: `${call.name}(${call.args.map(([, value]) => value).join(", ")})`,
+                        value: notes.r,
+                    });
                 }
             } else if (op[0] === 1) {
                 const [name, args] = recording.functions[op[1]];
@@ -48,8 +50,13 @@ function replayCalls(recording) {
     }
 
     const copy = ({ k, calls, returned }) => ({
-        k, returned,
-        calls: calls.map(({ name, args, locals }) => ({ name, args: args.map((arg) => [...arg]), locals: new Map(locals) })),
+        k,
+        returned,
+        calls: calls.map(({ name, args, locals }) => ({
+            name,
+            args: args.map((arg) => [...arg]),
+            locals: new Map(locals),
+        })),
     });
 
     // The state after k steps, carried on from the last one asked for when
@@ -61,7 +68,8 @@ function replayCalls(recording) {
         }
         while (state.k < k) {
             apply(recording.steps[state.k++]);
-            if (state.k % KEPT_EVERY === 0 && !kept[state.k / KEPT_EVERY - 1]) kept[state.k / KEPT_EVERY - 1] = copy(state);
+            if (state.k % KEPT_EVERY === 0 && !kept[state.k / KEPT_EVERY - 1])
+                kept[state.k / KEPT_EVERY - 1] = copy(state);
         }
         return state;
     };
@@ -139,7 +147,10 @@ function makeScreen(rows, cols) {
     }
 
     return {
-        rows, cols, write, cells,
+        rows,
+        cols,
+        write,
+        cells,
         snapshot: () => ({ chars: chars.slice(), steps: steps.slice(), row, col }),
         restore(kept) {
             chars = kept.chars.slice();

@@ -12,9 +12,15 @@
 async function openPlayer(section, place, own = false) {
     try {
         const [recording] = await Promise.all([
-            loadRecording(section.id), loadScript("texts.js"), loadScript("recording.js"),
-            loadScript("calls.js"), loadScript("player.js"), loadStyle("player.css")]);
-        if (!own && typeof editors !== "undefined" && editors.get(section)?.edited()) await openEditedPlayer(section, place);
+            loadRecording(section.id),
+            loadScript("texts.js"),
+            loadScript("recording.js"),
+            loadScript("calls.js"),
+            loadScript("player.js"),
+            loadStyle("player.css"),
+        ]);
+        if (!own && typeof editors !== "undefined" && editors.get(section)?.edited())
+            await openEditedPlayer(section, place);
         else showPlayer(section, recording, place);
     } catch (error) {
         section.querySelector(".exit").textContent = error.message;
@@ -25,8 +31,11 @@ function followAddress() {
     const found = /^#(\w+)\/(?:step\/(\d+)|cell\/(\d+)\/(\d+))$/.exec(location.hash);
     const section = found && document.getElementById(found[1]);
     if (section?.tagName !== "SECTION") return;
-    openPlayer(section, found[2] !== undefined ? { step: Number(found[2]) }
-                                               : { cell: [Number(found[3]), Number(found[4])] }, true);
+    openPlayer(
+        section,
+        found[2] !== undefined ? { step: Number(found[2]) } : { cell: [Number(found[3]), Number(found[4])] },
+        true,
+    );
 }
 
 for (const section of document.querySelectorAll("section[id]"))

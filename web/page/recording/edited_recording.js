@@ -23,28 +23,33 @@ async function recordEditedRun(section, editor) {
     removePlayer(section);
     const compiled = await editor.compileEdit(true);
     if (!compiled) return null;
-    const done = await new Promise((resolve) => runInSection(section, (terminal) => {
-        const written = growingTerminal(section, terminal);
-        let run = null;
-        let end = null;
-        return {
-            start(io) {
-                run = startEditedProgram(compiled.program, section.id, io, compiled.table);
-                run.finished.then((status) => {
-                    end = status === STOPPED ? text("stopped") : text("exit_status", { status });
-                }, (error) => {
-                    end = error.message;
-                });
-                return run;
-            },
-            written,
-            ended() {
-                written.finish();
-                resolve({ source, recording: { program: section.id, ...run.recording }, end });
-            },
-            superseded: () => resolve(null),
-        };
-    }));
+    const done = await new Promise((resolve) =>
+        runInSection(section, (terminal) => {
+            const written = growingTerminal(section, terminal);
+            let run = null;
+            let end = null;
+            return {
+                start(io) {
+                    run = startEditedProgram(compiled.program, section.id, io, compiled.table);
+                    run.finished.then(
+                        (status) => {
+                            end = status === STOPPED ? text("stopped") : text("exit_status", { status });
+                        },
+                        (error) => {
+                            end = error.message;
+                        },
+                    );
+                    return run;
+                },
+                written,
+                ended() {
+                    written.finish();
+                    resolve({ source, recording: { program: section.id, ...run.recording }, end });
+                },
+                superseded: () => resolve(null),
+            };
+        }),
+    );
     if (done) editedRuns.set(section, done);
     return done;
 }

@@ -189,8 +189,17 @@ const CALLEE = /\bcall\b[^@%]*?(?:\([^)]*\)\s*)?(@[-\w.$]+|@"[^"]+"|%[-\w.$]+)\(
 export function instrument(ir, { path, stepped, headers }) {
     const lines = ir.split("\n");
     const nodes = readMetadata(lines);
-    const table = { files: [path], functions: [], sites: [], variables: [], scopes: [], globals: [],
-                    canvas: null, gathered: false, text: {} };
+    const table = {
+        files: [path],
+        functions: [],
+        sites: [],
+        variables: [],
+        scopes: [],
+        globals: [],
+        canvas: null,
+        gathered: false,
+        text: {},
+    };
 
     const fileOf = (id) => {
         const file = nodes.get(id)?.fields;
@@ -259,8 +268,13 @@ export function instrument(ir, { path, stepped, headers }) {
         const program = nodes.get(Number(found[2]));
         const f = program?.fields ?? {};
         const file = fileOf(ref(f.file));
-        if (program?.kind !== "DISubprogram" || /DIFlagArtificial/.test(f.flags ?? "") || !file
-            || !stepped(file, unquote(f.name))) continue;
+        if (
+            program?.kind !== "DISubprogram" ||
+            /DIFlagArtificial/.test(f.flags ?? "") ||
+            !file ||
+            !stepped(file, unquote(f.name))
+        )
+            continue;
         defined.set(found[1], { id: Number(found[2]), name: unquote(f.name) });
     }
 
@@ -304,8 +318,10 @@ export function instrument(ir, { path, stepped, headers }) {
             globals.forEach((global, index) => done.push(`  call void @record.global(i32 ${index}, ptr ${global})`));
             if (table.gathered) done.push(`  call void @record.gathered(ptr ${pieces}, ptr ${pieceCount})`);
             const stream = fresh();
-            done.push(`  ${stream} = load ptr, ptr @stdout, align 4`,
-                      `  ${fresh()} = call i32 @setvbuf(ptr ${stream}, ptr null, i32 ${UNBUFFERED}, i32 0)`);
+            done.push(
+                `  ${stream} = load ptr, ptr @stdout, align 4`,
+                `  ${fresh()} = call i32 @setvbuf(ptr ${stream}, ptr null, i32 ${UNBUFFERED}, i32 0)`,
+            );
         }
         done.push(`  call void @record.enter(i32 ${fn})`);
 
@@ -317,7 +333,8 @@ export function instrument(ir, { path, stepped, headers }) {
                 done.push(l);
                 continue;
             }
-            if (/^\S/.test(l)) { // a block's label
+            if (/^\S/.test(l)) {
+                // a block's label
                 previous = null;
                 done.push(l);
                 continue;
@@ -329,9 +346,15 @@ export function instrument(ir, { path, stepped, headers }) {
                 if (!variable) continue;
                 const type = declared[4] ? { kind: "aggregate", size: 0 } : typeOf(nodes, ref(variable.type));
                 const argument = Number(variable.arg ?? 0);
-                table.variables.push({ name: unquote(variable.name), kind: type.kind, size: type.size, fn,
-                                       scope: scopeOf(ref(variable.scope)), line: Number(variable.line),
-                                       arg: argument - 1 });
+                table.variables.push({
+                    name: unquote(variable.name),
+                    kind: type.kind,
+                    size: type.size,
+                    fn,
+                    scope: scopeOf(ref(variable.scope)),
+                    line: Number(variable.line),
+                    arg: argument - 1,
+                });
                 done.push(`  call void @record.declare(i32 ${table.variables.length - 1}, ptr ${declared[2]})`);
                 continue;
             }
@@ -342,7 +365,12 @@ export function instrument(ir, { path, stepped, headers }) {
             // A branch to the block that follows makes no code, so its line
             // is never run on its own.
             const branch = /^\s+br label (%[-\w.$]+|%"[^"]+")/.exec(l)?.[1];
-            const falls = branch && body.slice(at + 1).find((next) => /^\S/.test(next))?.startsWith(`${branch.slice(1)}:`);
+            const falls =
+                branch &&
+                body
+                    .slice(at + 1)
+                    .find((next) => /^\S/.test(next))
+                    ?.startsWith(`${branch.slice(1)}:`);
             const location = falls ? null : debugAt(l);
             const where = location && lineOf(location);
             if (/^\s+%[-\w.$]+ = phi /.test(l)) {
@@ -368,8 +396,10 @@ export function instrument(ir, { path, stepped, headers }) {
                 else if (WIDENED[type]) {
                     const [wide, how] = WIDENED[type];
                     const widened = fresh();
-                    done.push(`  ${widened} = ${how} ${type} ${value} to ${wide}`,
-                              `  call void @record.${LEAVE[wide]}(${wide} ${widened})`);
+                    done.push(
+                        `  ${widened} = ${how} ${type} ${value} to ${wide}`,
+                        `  call void @record.${LEAVE[wide]}(${wide} ${widened})`,
+                    );
                 } else done.push("  call void @record.leave()");
                 done.push(l);
                 continue;
@@ -377,10 +407,15 @@ export function instrument(ir, { path, stepped, headers }) {
             done.push(l);
 
             if (table.canvas !== null) {
-                const stored = /^\s+store (?:volatile )?i8 .*, ptr (%[-\w.$]+|%"[^"]+")(?:, align \d+)?(?:, !.*)?$/.exec(l);
-                const loaded = /^\s+%[-\w.$]+ = load (?:volatile )?i8, ptr (%[-\w.$]+|%"[^"]+")(?:, align \d+)?(?:, !.*)?$/.exec(l);
+                const stored =
+                    /^\s+store (?:volatile )?i8 .*, ptr (%[-\w.$]+|%"[^"]+")(?:, align \d+)?(?:, !.*)?$/.exec(l);
+                const loaded =
+                    /^\s+%[-\w.$]+ = load (?:volatile )?i8, ptr (%[-\w.$]+|%"[^"]+")(?:, align \d+)?(?:, !.*)?$/.exec(
+                        l,
+                    );
                 const pointer = stored?.[1] ?? loaded?.[1];
-                if (pointer && !allocas.has(pointer)) done.push(`  call void @record.${stored ? "store" : "load"}(ptr ${pointer})`);
+                if (pointer && !allocas.has(pointer))
+                    done.push(`  call void @record.${stored ? "store" : "load"}(ptr ${pointer})`);
             }
 
             // A call of one of the program's functions, or through a
@@ -388,10 +423,14 @@ export function instrument(ir, { path, stepped, headers }) {
             const callee = CALLEE.exec(l)?.[1];
             if (callee && (defined.has(callee) || callee.startsWith("%")) && location) {
                 let next = at + 1;
-                while (next < body.length && (/^\s+#dbg_/.test(body[next]) || (/^\s+\S/.test(body[next]) && !debugAt(body[next]))))
+                while (
+                    next < body.length &&
+                    (/^\s+#dbg_/.test(body[next]) || (/^\s+\S/.test(body[next]) && !debugAt(body[next])))
+                )
                     next++;
                 const following = next < body.length && /^\s+\S/.test(body[next]) ? lineOf(debugAt(body[next])) : null;
-                if (following === null || following === where) done.push(`  call void @record.back(i32 ${site(location, fn)})`);
+                if (following === null || following === where)
+                    done.push(`  call void @record.back(i32 ${site(location, fn)})`);
             }
         }
         return done;

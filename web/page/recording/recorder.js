@@ -50,7 +50,9 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
     // Values, as the build-time recording shows them.
     function character(code) {
         const c = String.fromCharCode(code & 0xff);
-        const quoted = JSON.stringify(c).slice(1, -1).replace(/[\x7f-\xff]/g, (x) => `\\u00${x.charCodeAt(0).toString(16)}`);
+        const quoted = JSON.stringify(c)
+            .slice(1, -1)
+            .replace(/[\x7f-\xff]/g, (x) => `\\u00${x.charCodeAt(0).toString(16)}`);
         return `'${quoted}'`;
     }
     function place(address, pointer) {
@@ -75,15 +77,24 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
     }
     function shown(kind, value) {
         switch (kind) {
-            case "bool": return value ? "true" : "false";
-            case "char": return character(Number(value));
-            case "uint": return typeof value === "bigint" ? number(BigInt.asUintN(64, value)) : value >>> 0;
-            case "int": return typeof value === "bigint" ? number(value) : value;
-            case "float": return String(value);
-            case "pointer": return value === 0 ? "nullptr" : place(value, true) ?? "a pointer";
-            case "string": return value === 0 ? "nullptr" : place(value, true) ?? text(value);
-            case "reference": return place(value, false) ?? "{…}";
-            default: return "{…}";
+            case "bool":
+                return value ? "true" : "false";
+            case "char":
+                return character(Number(value));
+            case "uint":
+                return typeof value === "bigint" ? number(BigInt.asUintN(64, value)) : value >>> 0;
+            case "int":
+                return typeof value === "bigint" ? number(value) : value;
+            case "float":
+                return String(value);
+            case "pointer":
+                return value === 0 ? "nullptr" : (place(value, true) ?? "a pointer");
+            case "string":
+                return value === 0 ? "nullptr" : (place(value, true) ?? text(value));
+            case "reference":
+                return place(value, false) ?? "{…}";
+            default:
+                return "{…}";
         }
     }
     const number = (big) => (big >= -(2n ** 53n) && big <= 2n ** 53n ? Number(big) : String(big));
@@ -93,15 +104,34 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         if (address + size > at.byteLength) return "{…}";
         if (kind === "int" || kind === "uint" || kind === "char" || kind === "bool") {
             const signed = kind === "int";
-            const value = size === 1 ? (signed ? at.getInt8(address) : at.getUint8(address))
-                : size === 2 ? (signed ? at.getInt16(address, true) : at.getUint16(address, true))
-                : size === 4 ? (signed ? at.getInt32(address, true) : at.getUint32(address, true))
-                : size === 8 ? (signed ? at.getBigInt64(address, true) : at.getBigUint64(address, true)) : null;
+            const value =
+                size === 1
+                    ? signed
+                        ? at.getInt8(address)
+                        : at.getUint8(address)
+                    : size === 2
+                      ? signed
+                          ? at.getInt16(address, true)
+                          : at.getUint16(address, true)
+                      : size === 4
+                        ? signed
+                            ? at.getInt32(address, true)
+                            : at.getUint32(address, true)
+                        : size === 8
+                          ? signed
+                              ? at.getBigInt64(address, true)
+                              : at.getBigUint64(address, true)
+                          : null;
             return value === null ? "{…}" : shown(kind, value);
         }
-        if (kind === "float") return size === 4 ? shown(kind, at.getFloat32(address, true))
-            : size === 8 ? shown(kind, at.getFloat64(address, true)) : "{…}";
-        if (kind === "pointer" || kind === "string" || kind === "reference") return shown(kind, at.getUint32(address, true));
+        if (kind === "float")
+            return size === 4
+                ? shown(kind, at.getFloat32(address, true))
+                : size === 8
+                  ? shown(kind, at.getFloat64(address, true))
+                  : "{…}";
+        if (kind === "pointer" || kind === "string" || kind === "reference")
+            return shown(kind, at.getUint32(address, true));
         return "{…}";
     }
 
@@ -203,8 +233,14 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
             if (finished >= cap) throw CAPPED;
         }
         const [file, line] = table.sites[site];
-        step = { ops: step.depth >= 0 ? [] : step.ops, text: step.depth >= 0 ? "" : step.text, notes: {},
-                 depth, file, line };
+        step = {
+            ops: step.depth >= 0 ? [] : step.ops,
+            text: step.depth >= 0 ? "" : step.text,
+            notes: {},
+            depth,
+            file,
+            line,
+        };
         if (continuing) step.notes.R = 1;
         visited[site] = finished + 1;
         read = null;
@@ -300,9 +336,13 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         // called, as the steps number them, each with its arguments' names,
         // and the input it read.
         facts: () => ({
-            files: table.files, text: table.text, typed,
-            functions: [...order.keys()].map((fn) => [table.functions[fn].name,
-                                                     argumentsOf[fn].map((v) => table.variables[v].name)]),
+            files: table.files,
+            text: table.text,
+            typed,
+            functions: [...order.keys()].map((fn) => [
+                table.functions[fn].name,
+                argumentsOf[fn].map((v) => table.variables[v].name),
+            ]),
         }),
         // Ends the recording: the step under way is its last, unless the
         // cap ended it; calls still under way end with it.
@@ -329,4 +369,3 @@ function argumentsByFunction(table) {
     for (const list of found) list.sort((a, b) => table.variables[a].arg - table.variables[b].arg);
     return found;
 }
-

@@ -32,13 +32,16 @@ function text(key, values = {}) {
 // Loads the script at src, a path in the page's folder, once; answers when it has run.
 function loadScript(src) {
     if (!scripts.has(src)) {
-        scripts.set(src, new Promise((resolve, reject) => {
-            const script = document.createElement("script");
-            script.src = new URL(src, PAGE_FOLDER);
-            script.onload = resolve;
-            script.onerror = () => reject(new Error(text("not_loaded", { file: src })));
-            document.head.append(script);
-        }));
+        scripts.set(
+            src,
+            new Promise((resolve, reject) => {
+                const script = document.createElement("script");
+                script.src = new URL(src, PAGE_FOLDER);
+                script.onload = resolve;
+                script.onerror = () => reject(new Error(text("not_loaded", { file: src })));
+                document.head.append(script);
+            }),
+        );
     }
     return scripts.get(src);
 }
@@ -72,14 +75,17 @@ async function loadRecording(name) {
 // Loads the style sheet at href, a path in the page's folder, once; answers when it applies.
 function loadStyle(href) {
     if (!scripts.has(href)) {
-        scripts.set(href, new Promise((resolve, reject) => {
-            const link = document.createElement("link");
-            link.rel = "stylesheet";
-            link.href = new URL(href, PAGE_FOLDER);
-            link.onload = resolve;
-            link.onerror = () => reject(new Error(text("not_loaded", { file: href })));
-            document.head.append(link);
-        }));
+        scripts.set(
+            href,
+            new Promise((resolve, reject) => {
+                const link = document.createElement("link");
+                link.rel = "stylesheet";
+                link.href = new URL(href, PAGE_FOLDER);
+                link.onload = resolve;
+                link.onerror = () => reject(new Error(text("not_loaded", { file: href })));
+                document.head.append(link);
+            }),
+        );
     }
     return scripts.get(href);
 }

@@ -65,7 +65,12 @@ async function setUpSection(section) {
     Terminal.strings.tooMuchOutput = text("too_much_output");
     const scrollback = name === "stairprompt" ? 1000 : 0;
     const terminal = new Terminal({
-        cols, rows, convertEol: true, fontFamily: monospace(), fontSize: 15, scrollback,
+        cols,
+        rows,
+        convertEol: true,
+        fontFamily: monospace(),
+        fontSize: 15,
+        scrollback,
         theme: { background: "#1d1f21", foreground: "#e0e0e0", cursor: "#e0e0e0" },
     });
     terminal.open(section.querySelector(".terminal-box"));
@@ -150,9 +155,12 @@ async function setUpSection(section) {
 // none starts before the page's first paint. While something else is to run
 // in a section's terminal (an edit of its program), Run runs that instead,
 // and it is that which starts there.
-const near = new IntersectionObserver((entries) => {
-    for (const entry of entries) if (entry.isIntersecting) start(entry.target);
-}, { rootMargin: "50% 0px" });
+const near = new IntersectionObserver(
+    (entries) => {
+        for (const entry of entries) if (entry.isIntersecting) start(entry.target);
+    },
+    { rootMargin: "50% 0px" },
+);
 
 const terminals = new Map(); // each started section's terminal: a promise of { run, terminal }
 const runInstead = new Map(); // what Run does in a section, if not to run its own program
@@ -163,10 +171,12 @@ function start(section) {
         near.unobserve(section);
         const setUp = setUpSection(section);
         terminals.set(section, setUp);
-        setUp.then(({ run }) => runInstead.has(section) || run()).catch((error) => {
-            // A program that could not be loaded says so under its first screen.
-            section.querySelector(".exit").textContent = error.message;
-        });
+        setUp
+            .then(({ run }) => runInstead.has(section) || run())
+            .catch((error) => {
+                // A program that could not be loaded says so under its first screen.
+                section.querySelector(".exit").textContent = error.message;
+            });
     }
     return terminals.get(section);
 }
@@ -185,6 +195,10 @@ for (const section of sections) {
         else start(section);
     });
 }
-addEventListener("load", () => requestAnimationFrame(() => requestAnimationFrame(() => {
-    for (const section of sections) near.observe(section);
-})));
+addEventListener("load", () =>
+    requestAnimationFrame(() =>
+        requestAnimationFrame(() => {
+            for (const section of sections) near.observe(section);
+        }),
+    ),
+);

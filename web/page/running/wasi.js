@@ -99,8 +99,7 @@ function startProgram(module, name, io, options = {}) {
     }
 
     function now(clock) {
-        return clock === 0 ? BigInt(Date.now()) * 1000000n
-                           : BigInt(Math.round(performance.now() * 1e6));
+        return clock === 0 ? BigInt(Date.now()) * 1000000n : BigInt(Math.round(performance.now() * 1e6));
     }
 
     // Sleeps are the only waits the programs poll for: a clock subscription
