@@ -25,9 +25,14 @@ const ENDLESS = '#include <cstdio>\nint main() { for (;;) std::puts("more"); }\n
 // In the page: puts SOURCE in funnel's editor, presses Step through and
 // answers the milliseconds to the player at step 1, its steps, the bytes of
 // its recording as JSON, and the longest task of the page's thread meanwhile.
+/**
+ * @param {string} name
+ * @param {string} source
+ * @returns {Promise<number[]>}
+ */
 function stepThrough(name, source) {
     const section = document.getElementById(name);
-    const view = CodeMirror.EditorView.findFromDOM(section.querySelector(".cm-editor"));
+    const { view } = textpictures.editor.editorOf(section);
     view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: source } });
     section.querySelector(".player .close")?.click();
     let longest = 0;
@@ -42,7 +47,7 @@ function stepThrough(name, source) {
             if (!section.classList.contains("stepping-edit") || !next) return;
             observer.disconnect();
             next.click();
-            const recording = editedRuns.get(section).recording;
+            const { recording } = textpictures.recording.editedRun(section);
             setTimeout(() => {
                 tasks.disconnect();
                 resolve([performance.now() - start, recording.steps.length, JSON.stringify(recording).length, longest]);
@@ -57,8 +62,13 @@ function stepThrough(name, source) {
 // In the page: the milliseconds that going to the last step of NAME's
 // player first takes, and then a step back from there, and the longest task
 // of the page's thread over a second of playing from its start.
+/**
+ * @param {string} name
+ * @returns {Promise<number[]>}
+ */
 function stepBack(name) {
     const player = document.querySelector(`#${name} .player`);
+    /** @type {HTMLInputElement} */
     const slider = player.querySelector('input[type="range"]');
     const start = performance.now();
     slider.value = slider.max;
@@ -73,9 +83,9 @@ function stepBack(name) {
     return new Promise((resolve) =>
         setTimeout(() => {
             tasks.observe({ type: "longtask" });
-            slider.value = 0;
+            slider.value = "0";
             slider.dispatchEvent(new Event("input", { bubbles: true }));
-            player.querySelector("select").value = "250";
+            /** @type {HTMLSelectElement} */ (player.querySelector("select")).value = "250";
             player.querySelector(".play").click();
             setTimeout(() => {
                 player.querySelector(".play").click();
@@ -88,18 +98,29 @@ function stepBack(name) {
 
 // In the page: the milliseconds from opening NAME's player, its scripts
 // and recording loaded, to the frame that first paints it.
-function openPlayerNow(name) {
+/**
+ * @param {string} name
+ * @returns {Promise<number>}
+ */
+async function openPlayerNow(name) {
     const section = document.getElementById(name);
+    const recording = await textpictures.page.loadRecording(name);
     const start = performance.now();
-    showPlayer(section, recordings[name], { step: 0 });
+    textpictures.player.showPlayer(section, recording, { step: 0 });
     return new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now() - start)));
 }
 
 // Each program's player, opened on its own run with its calls view: the
 // milliseconds to its first paint, and its steps and calls.
+/**
+ * @param {() => ReturnType<typeof import("../tests/web/browsers.mjs").serve>} serve
+ * @param {string[]} names
+ * @returns {Promise<Record<string, { ms: number, steps: number, calls: number }>>}
+ */
 export async function openingFigures(serve, names) {
     const server = await serve();
     const tab = await launch("chromium");
+    /** @type {Record<string, { ms: number, steps: number, calls: number }>} */
     const figures = {};
     try {
         await tab.goto({ url: server.url, folder: server.url });
@@ -107,18 +128,19 @@ export async function openingFigures(serve, names) {
             await tab.evaluate(
                 (id) =>
                     Promise.all([
-                        loadRecording(id),
-                        loadScript("texts.js"),
-                        loadScript("recording.js"),
-                        loadScript("calls.js"),
-                        loadScript("player.js"),
-                        loadStyle("player.css"),
+                        textpictures.page.loadRecording(id),
+                        textpictures.page.loadPart("player"),
+                        textpictures.page.loadScript("texts.js"),
+                        textpictures.page.loadStyle("player.css"),
                     ]),
                 name,
             );
             const ms = await tab.evaluate(openPlayerNow, name);
             const [steps, calls] = await tab.evaluate(
-                (id) => [recordings[id].steps.length, document.querySelectorAll(`#${id} [role=treeitem]`).length],
+                async (id) => [
+                    (await textpictures.page.loadRecording(id)).steps.length,
+                    document.querySelectorAll(`#${id} [role=treeitem]`).length,
+                ],
                 name,
             );
             figures[name] = { ms, steps, calls };
@@ -130,6 +152,7 @@ export async function openingFigures(serve, names) {
     return figures;
 }
 
+/** @param {Record<string, { ms: number, steps: number, calls: number }>} figures */
 export function printOpeningFigures(figures) {
     const largest = Object.entries(figures).sort(([, a], [, b]) => b.steps - a.steps)[0];
     console.log(
@@ -142,10 +165,15 @@ export function printOpeningFigures(figures) {
     );
 }
 
+/**
+ * @param {() => ReturnType<typeof import("../tests/web/browsers.mjs").serve>} serve
+ * @returns {Promise<RecordingFigures>}
+ */
 export async function recordingFigures(serve) {
     const server = await serve();
     const tab = await launch("chromium");
-    const heap = async () => (await tab.metrics()).JSHeapUsedSize;
+    const heap = async () =>
+        (await /** @type {() => Promise<Record<string, number>>} */ (tab.metrics)()).JSHeapUsedSize;
     try {
         await tab.goto({ url: server.url, folder: server.url });
         for (const name of ["funnel", "apex"]) {
@@ -159,7 +187,7 @@ export async function recordingFigures(serve) {
             [],
             180000,
         );
-        const edit = (h) => funnel.replace("const int h = 10;", `const int h = ${h};`);
+        const edit = (/** @type {number} */ h) => funnel.replace("const int h = 10;", `const int h = ${h};`);
         const first = await tab.evaluate(stepThrough, "funnel", edit(5));
         const warm = await tab.evaluate(stepThrough, "funnel", edit(6));
         const large = await tab.evaluate(stepThrough, "funnel", edit(30));
@@ -178,8 +206,17 @@ export async function recordingFigures(serve) {
     }
 }
 
+/** @param {number} ms */
 const seconds = (ms) => `${(ms / 1000).toFixed(1)} s`;
 
+/**
+ * The figures of stepping through an edit: each of the first, warm, large
+ * and endless is [ms, steps, bytes, longest task]; grown the bytes the
+ * player took; last and back the ms to the last step and one back from it;
+ * playing the longest task while playing.
+ * @typedef {{ first: number[], warm: number[], large: number[], endless: number[], grown: number, last: number, back: number, playing: number }} RecordingFigures
+ */
+/** @param {RecordingFigures} figures */
 export function printRecordingFigures({ first, warm, large, endless, grown, last, back, playing }) {
     console.log("stepping through an edited funnel in Chromium, from Step through to the player at step 1:");
     console.log(

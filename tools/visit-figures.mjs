@@ -14,6 +14,7 @@ import { launch } from "../tests/web/browsers.mjs";
 
 const ROOT = join(import.meta.dirname, "..");
 const funnel = readFileSync(join(ROOT, "raster", "funnel.cpp"), "utf-8");
+/** @param {number} h */
 const address = (h) =>
     `#funnel/edit/${deflateRawSync(Buffer.from(funnel.replace("const int h = 10;", `const int h = ${h};`))).toString(
         "base64url",
@@ -35,6 +36,15 @@ function watch() {
 
 // The ms from the page's start, or from START, to funnel's edited run
 // counted, and the compiler's times of it; null if it never came.
+/**
+ * A visit's figures: the ms to its end, and the compiler's times of it.
+ * @typedef {[number, Record<string, number>] | null} Visit
+ */
+/**
+ * @param {import("../tests/web/browsers.mjs").Tab} tab
+ * @param {number} [start]
+ * @returns {Promise<Visit>}
+ */
 async function finished(tab, start = 0) {
     try {
         await tab.waitFor(() => window.counted, [], 180000);
@@ -42,19 +52,31 @@ async function finished(tab, start = 0) {
         return null;
     }
     return tab.evaluate(
-        (from) => [
-            window.counted - from,
-            JSON.parse(document.querySelector("#funnel [data-compile-times]").dataset.compileTimes),
-        ],
+        (from) =>
+            /** @type {Visit} */ ([
+                /** @type {number} */ (window.counted) - from,
+                JSON.parse(
+                    /** @type {string} */ (document.querySelector("#funnel [data-compile-times]").dataset.compileTimes),
+                ),
+            ]),
         start,
     );
 }
 
 // The four visits in ENGINE, the page served by SERVE().
+/**
+ * @typedef {{ first?: Visit, fetched?: number, warm?: Visit, reload?: Visit, newTab?: Visit }} Visits
+ */
+/**
+ * @param {string} engine
+ * @param {() => ReturnType<typeof import("../tests/web/browsers.mjs").serve>} serve
+ * @returns {Promise<Visits>}
+ */
 export async function visitFigures(engine, serve) {
     const server = await serve();
     const tab = await launch(engine);
-    const place = (h) => ({ url: `${server.url}${address(h)}`, folder: server.url });
+    const place = (/** @type {number} */ h) => ({ url: `${server.url}${address(h)}`, folder: server.url });
+    /** @type {Visits} */
     const figures = {};
     try {
         await tab.goto(place(4));
@@ -95,25 +117,33 @@ export async function visitFigures(engine, serve) {
     return figures;
 }
 
+/** @param {Visit | undefined} figure */
 const seconds = (figure) => (figure ? `${(figure[0] / 1000).toFixed(1)} s` : "failed");
+/** @param {Visit | undefined} figure */
 const parts = (figure) =>
     figure
         ? `(the compiler ready ${figure[1].ready} ms into it, compiled at ` +
           `${figure[1].compiled}, pausable at ${figure[1].pausable})`
         : "";
 
+/**
+ * @param {string} engine
+ * @param {Visits} visits
+ */
 export function printVisitFigures(engine, { first, fetched, warm, reload, newTab }) {
-    const times = (figure) => (figure && warm ? ` ${(figure[0] / warm[0]).toFixed(1)} times warm` : "");
+    const times = (/** @type {Visit | undefined} */ figure) =>
+        figure && warm ? ` ${(figure[0] / warm[0]).toFixed(1)} times warm` : "";
     console.log(
         `${engine.padEnd(9)} first ${seconds(first)}, fetching ${fetched} bytes of the compiler; ` +
             `warm ${seconds(warm)}; after a reload ${seconds(reload)},${times(reload)}; ` +
             `in a new tab ${seconds(newTab)},${times(newTab)}`,
     );
-    for (const [visit, figure] of [
+    /** @type {[string, Visit | undefined][]} */
+    const visits = [
         ["first", first],
         ["warm", warm],
         ["reload", reload],
         ["new tab", newTab],
-    ])
-        console.log(`          ${visit.padEnd(8)} ${parts(figure)}`);
+    ];
+    for (const [visit, figure] of visits) console.log(`          ${visit.padEnd(8)} ${parts(figure)}`);
 }

@@ -11,11 +11,19 @@ import { startEvery } from "./section.mjs";
 const RULES = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"];
 
 // Runs in the page: axe's verdict, a line per violation.
+/**
+ * @param {string} source
+ * @param {string[]} rules
+ */
 async function audit(source, rules) {
     if (!window.axe) (0, eval)(source);
     // Fetching the style sheets again, which axe would for one rule, is what
     // a page opened from disk may not do.
-    const { violations } = await axe.run(document, { runOnly: { type: "tag", values: rules }, preload: false });
+    const { violations } = await window.axe.run(document, {
+        runOnly: { type: "tag", values: rules },
+        preload: false,
+    });
+    /** @param {AxeViolation["nodes"][number]} node */
     const described = (node) =>
         [node.target.join(" "), ...[...node.any, ...node.all, ...node.none].map((check) => check.message)].join(": ");
     return violations.map(
@@ -35,8 +43,7 @@ function background() {
         .map((element) => getComputedStyle(element).backgroundColor)
         .find((value) => !/^rgba\(.*, 0\)$|^transparent$/.test(value));
     canvas.remove();
-    const [r, g, b] = colour
-        .match(/[\d.]+/g)
+    const [r, g, b] = /** @type {RegExpMatchArray} */ (/** @type {string} */ (colour).match(/[\d.]+/g))
         .slice(0, 3)
         .map(Number)
         .map((c) => c / 255)
@@ -45,6 +52,13 @@ function background() {
 }
 
 // The page at URL, of the page at PLACE, in a fresh tab of the SCHEME, as axe judges it.
+/**
+ * @param {string} browser
+ * @param {import("./browsers.mjs").Place} place
+ * @param {string} url
+ * @param {string} scheme
+ * @param {string} source
+ */
 async function auditAnew(browser, place, url, scheme, source) {
     const tab = await launch(browser, { scheme });
     try {
@@ -74,6 +88,7 @@ async function auditAnew(browser, place, url, scheme, source) {
     }
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function axe(tab, { browser, place }) {
     const source = npmRequire("axe-core").source;
     const problems = (await tab.evaluate(audit, source, RULES)).map((found) => `light: ${found}`);

@@ -14,6 +14,26 @@ import { gzipSync } from "node:zlib";
 import { puppeteerTab } from "./puppeteer_tab.mjs";
 import { webkitTab } from "./webkit_tab.mjs";
 
+/** @typedef {import("./puppeteer_tab.mjs").Tab} Tab */
+
+/**
+ * Where the page is: its address, the folder it may load from, how to stop
+ * serving it, and over HTTP [path, bytes sent] for every file served.
+ * @typedef {{ url: string, folder: string, close: () => void, served?: [string, number][] }} Place
+ */
+
+/**
+ * What a group of the page's checks is told: the browser's name and the
+ * page's place.
+ * @typedef {{ browser: string, place: Place }} Context
+ */
+
+/**
+ * A group of the page's checks, on the page open in TAB: it answers the
+ * problems it found, none if it passed.
+ * @typedef {(tab: Tab, context: Context) => Promise<string[]>} Group
+ */
+
 const ROOT = resolve(import.meta.dirname, "..", "..");
 export const PAGE = join(ROOT, "build", "web");
 export const EXPECTED = join(ROOT, "tests", "expected");
@@ -42,11 +62,17 @@ export const npmRequire = createRequire(join(NODE_MODULES, sep));
 // private window with room to keep a megabyte at most if PRIVATELY (Firefox
 // only). The tab's
 // calls are those of puppeteer_tab.mjs.
+/**
+ * @param {string} browser
+ * @param {{ scheme?: string, script?: boolean, privately?: boolean }} [options]
+ * @returns {Promise<Tab>}
+ */
 export function launch(browser, { scheme = "light", script = true, privately = false } = {}) {
     if (browser === "webkit") return webkitTab(npmRequire("selenium-webdriver"), { scheme });
     return puppeteerTab(npmRequire("puppeteer-core"), browser, { scheme, script, privately });
 }
 
+/** @type {Record<string, string>} */
 const TYPES = {
     ".html": "text/html; charset=utf-8",
     ".js": "text/javascript; charset=utf-8",
@@ -56,7 +82,12 @@ const TYPES = {
 };
 
 // Each file's body compressed, kept as a host keeps it, by its path and bytes.
+/** @type {Map<string, { body: Buffer, packed: Buffer }>} */
 const packed = new Map();
+/**
+ * @param {string} file
+ * @param {Buffer} body
+ */
 function compressed(file, body) {
     const kept = packed.get(file);
     if (kept?.body.equals(body)) return kept.packed;
@@ -71,11 +102,17 @@ function compressed(file, body) {
 // it was last changed, which a browser may ask about again. Answers { url,
 // close, served }: served lists [path, bytes sent] for every file served.
 // SLOW, if given, names the files that come a second and a half late.
+/**
+ * @param {string} [folder]
+ * @param {{ slow?: RegExp | null }} [options]
+ * @returns {Promise<{ url: string, close: () => void, served: [string, number][] }>}
+ */
 export async function serve(folder = PAGE, { slow = null } = {}) {
     folder = resolve(folder);
+    /** @type {[string, number][]} */
     const served = [];
     const server = createServer(async (request, response) => {
-        const path = new URL(request.url, "http://host").pathname;
+        const path = new URL(/** @type {string} */ (request.url), "http://host").pathname;
         if (slow?.test(path)) await new Promise((done) => setTimeout(done, 1500));
         const file = join(folder, path.endsWith("/") ? `${path}index.html` : decodeURIComponent(path));
         try {
@@ -89,7 +126,9 @@ export async function serve(folder = PAGE, { slow = null } = {}) {
                 served.push([path, 0]);
                 return;
             }
+            /** @type {Buffer} */
             let body = await readFile(file);
+            /** @type {Record<string, string>} */
             const headers = { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream", ...kept };
             if (/\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
                 body = compressed(file, body);
@@ -103,12 +142,18 @@ export async function serve(folder = PAGE, { slow = null } = {}) {
             response.end();
         }
     });
-    await new Promise((done) => server.listen(0, "127.0.0.1", done));
-    return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), served };
+    await new Promise((done) => server.listen(0, "127.0.0.1", () => done(undefined)));
+    const { port } = /** @type {import("node:net").AddressInfo} */ (server.address());
+    return { url: `http://127.0.0.1:${port}/`, close: () => server.close(), served };
 }
 
 // The page's address, over HTTP or as a file, and the folder it may load
 // from; over HTTP, served lists what the server sent (serve).
+/**
+ * @param {string} how
+ * @param {string} [folder]
+ * @returns {Promise<Place>}
+ */
 export async function address(how, folder = PAGE) {
     folder = resolve(folder);
     if (how === "http") {

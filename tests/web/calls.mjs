@@ -11,11 +11,13 @@
 //              later, and one of its star(…, 3) calls its 9. funnel: main
 //              counts its 441 calls of isHourglass. In Firefox, one
 //              steeple case.
-import { sleep } from "./section.mjs";
-
-const random = (low, high) => low + Math.floor(Math.random() * (high - low + 1));
+import { pick, random, sleep } from "./section.mjs";
 
 // Opens NAME's player at its first step, and answers once its calls view is there.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ */
 async function openAt(tab, name) {
     await tab.evaluate((to) => {
         location.hash = to;
@@ -28,13 +30,14 @@ async function openAt(tab, name) {
 
 // What the player of NAME shows once a call is chosen: its step, the cells
 // marked drawn, each "row,col", and what it says of them.
+/** @param {string} name */
 function drawn(name) {
     const section = document.getElementById(name);
     return {
-        step: Number(section.querySelector(".player input").value),
+        step: Number(/** @type {HTMLInputElement} */ (section.querySelector(".player input")).value),
         hash: location.hash,
         cells: [...section.querySelectorAll("pre[data-screen] [data-drawn]")]
-            .map((cell) => `${cell.parentElement.dataset.r},${cell.dataset.c}`)
+            .map((cell) => `${/** @type {HTMLElement} */ (cell.parentElement).dataset.r},${cell.dataset.c}`)
             .sort(),
         note: section.querySelector(".drawn-note").textContent,
         underWay: [...section.querySelectorAll("[role=treeitem][data-under-way]")].map((item) =>
@@ -46,13 +49,21 @@ function drawn(name) {
 // Clicks the name of NAME's call labelled LABEL (as the tree names it,
 // without its count), the first under the call labelled UNDER if given,
 // making it shown first.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ * @param {string} label
+ * @param {string | null} [under]
+ */
 async function clickCall(tab, name, label, under = null) {
     const found = await tab.evaluate(
         (id, wanted, caller) => {
-            const named = (text) => (candidate) =>
+            const named = (/** @type {string} */ text) => (/** @type {Element} */ candidate) =>
                 candidate.querySelector(":scope > .call-label").textContent.trim().split(" returned ")[0] === text;
             // Under a caller: its own last call, and the calls under that.
-            const callerItem = caller && [...document.querySelectorAll(`#${id} [role=treeitem]`)].find(named(caller));
+            const callerItem = /** @type {HTMLElement | null | undefined} */ (
+                caller && [...document.querySelectorAll(`#${id} [role=treeitem]`)].find(named(caller))
+            );
             const last = callerItem?.querySelector(":scope > [role=group] > [role=treeitem]:last-child");
             const candidates = caller
                 ? last
@@ -65,9 +76,9 @@ async function clickCall(tab, name, label, under = null) {
                 marked.removeAttribute("data-chosen-call");
             item.dataset.chosenCall = "";
             for (
-                let up = item.parentElement.closest("[role=treeitem]");
+                let up = /** @type {Element} */ (item.parentElement).closest("[role=treeitem]");
                 up;
-                up = up.parentElement.closest("[role=treeitem]")
+                up = /** @type {Element} */ (up.parentElement).closest("[role=treeitem]")
             )
                 up.setAttribute("aria-expanded", "true");
             return true;
@@ -82,8 +93,13 @@ async function clickCall(tab, name, label, under = null) {
     return tab.evaluate(drawn, name);
 }
 
+/**
+ * @param {string[]} one
+ * @param {string[]} other
+ */
 const same = (one, other) => JSON.stringify([...one].sort()) === JSON.stringify([...other].sort());
 
+/** @type {import("./browsers.mjs").Group} */
 export async function callsView(tab, { browser }) {
     const problems = [];
     // steeple: the row of size r (from 1) is indented by 4 - r blanks; its
@@ -117,16 +133,20 @@ export async function callsView(tab, { browser }) {
 
     // gasket: a triangle of size 6 at (r, c) is three of size 3, at (r, c),
     // (r + 3, c - 3) and (r + 3, c + 3), each of nine stars.
+    /**
+     * @param {number} r
+     * @param {number} c
+     */
     const base = (r, c) => [
         `${r},${c}`,
         ...[-1, 0, 1].map((d) => `${r + 1},${c + d}`),
         ...[-2, -1, 0, 1, 2].map((d) => `${r + 2},${c + d}`),
     ];
-    const [r, c] = [
+    const [r, c] = pick([
         [0, 11],
         [6, 5],
         [6, 17],
-    ][random(0, 2)];
+    ]);
     await openAt(tab, "gasket");
     const six = await clickCall(tab, "gasket", `star(row = ${r}, col = ${c}, size = 6)`);
     const triangle = [...base(r, c), ...base(r + 3, c - 3), ...base(r + 3, c + 3)];
@@ -134,11 +154,11 @@ export async function callsView(tab, { browser }) {
         problems.push(
             `gasket, star(row = ${r}, col = ${c}, size = 6) marks ${six.cells.length} cells: ${JSON.stringify(six.cells).slice(0, 200)}`,
         );
-    const [br, bc] = [
+    const [br, bc] = pick([
         [r, c],
         [r + 3, c - 3],
         [r + 3, c + 3],
-    ][random(0, 2)];
+    ]);
     const three = await clickCall(tab, "gasket", `star(row = ${br}, col = ${bc}, size = 3)`);
     if (!same(three.cells, base(br, bc)))
         problems.push(

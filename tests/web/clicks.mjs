@@ -17,8 +17,9 @@ const COMPILED = 180000;
 const funnel = readFileSync(join(ROOT, "raster", "funnel.cpp"), "utf-8");
 
 // funnel's hourglass for half-width H, as its predicate draws it.
+/** @param {number} h */
 function hourglass(h) {
-    const inside = (x, y) =>
+    const inside = (/** @type {number} */ x, /** @type {number} */ y) =>
         x <= h && y >= -h ? y >= -x : x <= h ? y <= x - 2 * h : y >= -h ? y >= x - 2 * h : y <= -x;
     return (
         Array.from({ length: 2 * h + 1 }, (_, r) =>
@@ -27,6 +28,11 @@ function hourglass(h) {
     );
 }
 
+/**
+ * @param {string} browser
+ * @param {{ url: string, folder: string }} place
+ * @param {(tab: import("./browsers.mjs").Tab) => Promise<string[]>} check
+ */
 async function inBrowser(browser, place, check) {
     const tab = await launch(browser);
     try {
@@ -38,6 +44,11 @@ async function inBrowser(browser, place, check) {
 }
 
 // The edited run's end, once its compile is done and its terminal shows it.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} what
+ * @param {string} bytes
+ */
 async function editedRunShown(tab, what, bytes) {
     try {
         await tab.waitFor(
@@ -53,6 +64,7 @@ async function editedRunShown(tab, what, bytes) {
     return compareScreen(tab, "funnel", Buffer.from(bytes), what);
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function clicks(tab, { browser, place }) {
     const problems = [];
     problems.push(
@@ -102,17 +114,21 @@ export async function clicks(tab, { browser, place }) {
     await tab.evaluate(() => {
         window.runWorkers = 0;
         const Original = Worker;
-        window.Worker = function (url, options) {
-            if (String(url).endsWith("run_worker.js")) window.runWorkers++;
-            return new Original(url, options);
-        };
+        window.Worker = /** @type {typeof Worker} */ (
+            /** @type {unknown} */ (
+                function (/** @type {string | URL} */ url, /** @type {WorkerOptions} */ options) {
+                    if (String(url).endsWith("run_worker.js")) window.runWorkers++;
+                    return new Original(url, options);
+                }
+            )
+        );
     });
     await inView(tab, "funnel");
     await tab.evaluate(() => document.querySelector('#funnel .edit[aria-pressed="false"]')?.click());
     await tab.waitFor(() => document.querySelector('#funnel [contenteditable="true"]'));
     await tab.evaluate(
         (source) => {
-            const view = CodeMirror.EditorView.findFromDOM(document.querySelector("#funnel .cm-editor"));
+            const { view } = textpictures.editor.editorOf(document.getElementById("funnel"));
             view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: source } });
             document.querySelector("#funnel [data-compile-status]").dataset.compileStatus = "";
             delete document.getElementById("funnel").dataset.differs;

@@ -38,6 +38,7 @@ import {
 } from "./section.mjs";
 
 const ROOT = resolve(import.meta.dirname, "..", "..");
+/** @type {Record<string, string>} */
 const PATHS = {
     gasket: "canvas",
     gridshapes: "canvas",
@@ -52,9 +53,16 @@ const PATHS = {
     hello: "greetings",
     hellostream: "greetings",
 };
+/** @param {string} name */
 const sourceOf = (name) => readFileSync(join(ROOT, PATHS[name], `${name}.cpp`), "utf-8");
+/** @param {Buffer} bytes */
 const base64url = (bytes) => bytes.toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+/**
+ * @param {string} name
+ * @param {string} source
+ */
 const editAddress = (name, source) => `#${name}/edit/${base64url(deflateRawSync(Buffer.from(source)))}`;
+/** @param {string} hash */
 const sourceOfAddress = (hash) => inflateRawSync(Buffer.from(hash.split("/")[2], "base64url")).toString("utf-8");
 
 // A first compile fetches the compiler, which a busy machine may take a
@@ -67,24 +75,34 @@ function noteEditedRuns() {
     if (window.editedRuns) return;
     window.editedRuns = [];
     const Original = Worker;
-    window.Worker = function (url, options) {
-        const worker = new Original(url, options);
-        if (String(url).endsWith("run_worker.js")) {
-            const bytes = [];
-            window.editedRuns.push(bytes);
-            worker.addEventListener("message", ({ data }) => data.write && bytes.push(...data.write));
-        }
-        return worker;
-    };
+    window.Worker = /** @type {typeof Worker} */ (
+        /** @type {unknown} */ (
+            function (/** @type {string | URL} */ url, /** @type {WorkerOptions} */ options) {
+                const worker = new Original(url, options);
+                if (String(url).endsWith("run_worker.js")) {
+                    /** @type {number[]} */
+                    const bytes = [];
+                    window.editedRuns.push(bytes);
+                    worker.addEventListener("message", ({ data }) => data.write && bytes.push(...data.write));
+                }
+                return worker;
+            }
+        )
+    );
 }
 
 // The text of NAME's editor, as CodeMirror holds it.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ */
 const editorText = (tab, name) =>
-    tab.evaluate(
-        (id) => CodeMirror.EditorView.findFromDOM(document.querySelector(`#${id} .cm-editor`)).state.doc.toString(),
-        name,
-    );
+    tab.evaluate((id) => textpictures.editor.editorOf(document.getElementById(id)).view.state.doc.toString(), name);
 
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ */
 async function openEditor(tab, name) {
     await inView(tab, name);
     const pressed = await tab.evaluate(
@@ -97,6 +115,10 @@ async function openEditor(tab, name) {
 }
 
 // Presses Run in NAME's open editor and waits for the compile to end.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ */
 async function compileAndRun(tab, name) {
     const runs = await tab.evaluate(() => window.editedRuns.length);
     // The last compile's end is wiped first, as a click may reach the page
@@ -111,7 +133,7 @@ async function compileAndRun(tab, name) {
     await tab.waitFor(
         (id) =>
             !["", "fetching", "compiling"].includes(
-                document.querySelector(`#${id} [data-compile-status]`).dataset.compileStatus,
+                /** @type {string} */ (document.querySelector(`#${id} [data-compile-status]`).dataset.compileStatus),
             ),
         [name],
         COMPILED,
@@ -119,6 +141,7 @@ async function compileAndRun(tab, name) {
     return runs;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function compiling(tab, { browser }) {
     await tab.evaluate(noteEditedRuns);
     const names = browser === "firefox" ? Object.keys(PATHS) : ["gasket", "stairprompt", "hello"];
@@ -170,12 +193,18 @@ export async function compiling(tab, { browser }) {
 }
 
 // funnel's predicate, as its source defines it, and its picture for H.
+/**
+ * @param {number} h
+ * @param {number} x
+ * @param {number} y
+ */
 function isHourglass(h, x, y) {
     if (x <= h && y >= -h) return y >= -x;
     if (x <= h && y <= -h) return y <= x - 2 * h;
     if (x >= h && y >= -h) return y >= x - 2 * h;
     return y <= -x;
 }
+/** @param {number} h */
 const hourglass = (h) =>
     Array.from({ length: 2 * h + 1 }, (_, r) =>
         Array.from({ length: 2 * h + 1 }, (_, x) => (isHourglass(h, x, -r) ? "*" : " ")).join(""),
@@ -184,6 +213,10 @@ const hourglass = (h) =>
 // Opens funnel's editor at the address of its source with half-width H,
 // which runs it; answers the source once the run has ended and its
 // differences are counted, or null if it never does.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {number} h
+ */
 async function funnelAt(tab, h) {
     await tab.evaluate(noteEditedRuns);
     const source = sourceOf("funnel").replace("const int h = 10;", `const int h = ${h};`);
@@ -204,6 +237,7 @@ async function funnelAt(tab, h) {
     }
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function address(tab) {
     const source = await funnelAt(tab, 5);
     if (!source) return [`#funnel/edit/… with h = 5 ran nothing: ${JSON.stringify(await stateOf(tab, "funnel"))}`];
@@ -217,7 +251,7 @@ export async function address(tab) {
     const own = hourglass(10);
     let differs = 0;
     for (let r = 0; r < own.length; r++)
-        for (let x = 0; x < own[r].length; x++) differs += (small[r]?.[x] ?? " ") !== own[r][x];
+        for (let x = 0; x < own[r].length; x++) differs += Number((small[r]?.[x] ?? " ") !== own[r][x]);
     const shown = Number(await tab.evaluate(() => document.getElementById("funnel").dataset.differs));
     if (shown !== differs) problems.push(`funnel with h = 5: data-differs is ${shown}, not ${differs}`);
     const marks = await tab.evaluate(() => document.querySelectorAll("#funnel .differences span").length);
@@ -234,7 +268,7 @@ export async function address(tab) {
     // Every cell but the 21 by 21 of funnel's own picture is a blank there.
     let grown = 0;
     for (let r = 0; r < big.length; r++)
-        for (let x = 0; x < big[r].length; x++) grown += (own[r]?.[x] ?? " ") !== big[r][x];
+        for (let x = 0; x < big[r].length; x++) grown += Number((own[r]?.[x] ?? " ") !== big[r][x]);
     const counted = Number(await tab.evaluate(() => document.getElementById("funnel").dataset.differs));
     if (counted !== grown) problems.push(`funnel with h = 30: data-differs is ${counted}, not ${grown}`);
     return problems;
@@ -242,12 +276,18 @@ export async function address(tab) {
 
 // Replaces the text of NAME's editor by typing LINES, each after a fresh
 // line at the top level.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ * @param {string[]} lines
+ */
 async function typeProgram(tab, name, lines) {
     await tab.click(`#${name} .cm-content`);
     await tab.keys(["Control+a", "Backspace"]);
     for (const [i, line] of lines.entries()) await tab.keys(i ? ["Enter", "Home", line] : [line]);
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function mistakes(tab) {
     const problems = [];
     await tab.evaluate(noteEditedRuns);
@@ -267,10 +307,9 @@ export async function mistakes(tab) {
     await tab.keys(["Control+Home", ...Array(line - 1).fill("ArrowDown"), "End", "Backspace"]);
     await compileAndRun(tab, "apex");
     const listed = await tab.evaluate(() =>
-        [...document.querySelectorAll("#apex ol[data-diagnostics] li[data-line]")].map((item) => [
-            Number(item.dataset.line),
-            item.textContent,
-        ]),
+        [...document.querySelectorAll("#apex ol[data-diagnostics] li[data-line]")].map(
+            (item) => /** @type {[number, string]} */ ([Number(item.dataset.line), item.textContent]),
+        ),
     );
     if (!listed.some(([at, said]) => at === line && said.includes("error: expected ';' at end of declaration")))
         problems.push(`a missing ';' on line ${line}: the compiler's list is ${JSON.stringify(listed)}`);
@@ -286,10 +325,12 @@ export async function mistakes(tab) {
         );
 
     // Programs that never end, silent or not, and one that aborts.
-    for (const [what, program] of [
+    /** @type {[string, string[]][]} */
+    const endless = [
         ["an endless loop", ["int main() { for (;;) {} }"]],
         ["endless output", ["#include <cstdio>", 'int main() { for (;;) std::puts("more"); }']],
-    ]) {
+    ];
+    for (const [what, program] of endless) {
         await typeProgram(tab, "apex", program);
         await compileAndRun(tab, "apex");
         await waitForState(tab, "apex", "running").catch(() => {});
@@ -319,7 +360,7 @@ export async function mistakes(tab) {
 
     // A source over 100 KB, given as a link; and a link whose 30 KB unpack
     // to 30 MB, which must not be unpacked whole.
-    const refused = async (what, source) => {
+    const refused = async (/** @type {string} */ what, /** @type {string} */ source) => {
         await tab.evaluate(() => {
             document.querySelector("#apex [data-compile-status]").dataset.compileStatus = "";
         });
@@ -347,6 +388,7 @@ export async function mistakes(tab) {
     return problems;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function keeping(tab, { place }) {
     const problems = [];
     await openEditor(tab, "steeple");
@@ -396,10 +438,12 @@ export async function keeping(tab, { place }) {
     return problems;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export function narrow(tab, { browser, place }) {
     return phoneProblems(browser, place, "", (phone) => openEditor(phone, "wedge"), "wedge's editor open");
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function fromDisk(tab) {
     await openEditor(tab, "hello");
     await tab.click("#hello .run");

@@ -24,10 +24,11 @@ const address = `#hello/edit/${deflateRawSync(Buffer.from(hello)).toString("base
 // In the page: leaves the compiler's files kept as a bad earlier visit
 // would have, as HOW says: its sysroot changed, and an older compiler's
 // file kept under another name; or its module cut short.
+/** @param {string} how */
 async function spoilKept(how) {
-    const name = document.documentElement.dataset.compiler;
+    const name = /** @type {string} */ (document.documentElement.dataset.compiler);
     const kept = await caches.open(name);
-    const file = (path) => new URL(`compiler/${path}`, location.href).href;
+    const file = (/** @type {string} */ path) => new URL(`compiler/${path}`, location.href).href;
     if (how === "changed") {
         const sysroot = new Uint8Array(await (await fetch(file("llvm-resources.tar"))).arrayBuffer());
         sysroot[sysroot.length / 2] ^= 0xff;
@@ -43,16 +44,20 @@ async function spoilKept(how) {
 }
 
 // In the page: what is kept, as [cache, file, bytes, SHA-256].
+/** @typedef {[cache: string, file: string, bytes: number, sha256: string]} Kept */
+/** @returns {Promise<Kept[]>} */
 async function keptFiles() {
+    /** @type {Kept[]} */
     const found = [];
-    const hex = (digest) => [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, "0")).join("");
+    const hex = (/** @type {ArrayBuffer} */ digest) =>
+        [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, "0")).join("");
     for (const name of await caches.keys()) {
         const cache = await caches.open(name);
         for (const request of await cache.keys()) {
-            const bytes = await (await cache.match(request)).arrayBuffer();
+            const bytes = await /** @type {Response} */ (await cache.match(request)).arrayBuffer();
             found.push([
                 name,
-                request.url.split("/").at(-1),
+                /** @type {string} */ (request.url.split("/").at(-1)),
                 bytes.byteLength,
                 hex(await crypto.subtle.digest("SHA-256", bytes)),
             ]);
@@ -62,6 +67,10 @@ async function keptFiles() {
 }
 
 // Opens hello's edit in TAB, and answers the problems with its run.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} what
+ */
 async function runHello(tab, what) {
     await tab.evaluate((to) => {
         location.hash = to;
@@ -70,7 +79,9 @@ async function runHello(tab, what) {
         await tab.waitFor(
             () =>
                 ["done", "failed", "broken"].includes(
-                    document.querySelector("#hello [data-compile-status]")?.dataset.compileStatus,
+                    /** @type {string} */ (
+                        document.querySelector("#hello [data-compile-status]")?.dataset.compileStatus
+                    ),
                 ),
             [],
             COMPILED,
@@ -91,6 +102,7 @@ async function runHello(tab, what) {
     return compareScreen(tab, "hello", expected("hello"), `${what}, hello's edit`);
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function keptCompiler(tab, { browser, place }) {
     const problems = [];
     for (const how of ["changed", "cut short"]) problems.push(...(await spoiltAndKept(browser, place, how)));
@@ -98,19 +110,26 @@ export async function keptCompiler(tab, { browser, place }) {
 }
 
 // In a browser of its own, where the kept files were spoilt as HOW says.
+/**
+ * @param {string} browser
+ * @param {import("./browsers.mjs").Place} place
+ * @param {string} how
+ */
 async function spoiltAndKept(browser, place, how) {
     const fresh = await launch(browser);
     try {
         await fresh.goto(place);
         await fresh.evaluate(spoilKept, how);
         const problems = await runHello(fresh, `with a kept file ${how}`);
+        /** @type {import("../../web/page/editing/kept_compiler.js").Manifest} */
         const { kept } = await fresh.evaluate(() =>
             fetch("compiler/manifest.json").then((response) => response.json()),
         );
         const wanted = Object.entries(kept.files)
-            .map(([file, { size, sha256 }]) => [kept.name, file, size, sha256])
+            .map(([file, { size, sha256 }]) => /** @type {Kept} */ ([kept.name, file, size, sha256]))
             .sort((a, b) => a[1].localeCompare(b[1]));
         // Kept once the compile is done, as the compiler's worker finds the time.
+        /** @type {Kept[]} */
         let found = [];
         for (const end = Date.now() + 30000; Date.now() < end; await new Promise((done) => setTimeout(done, 500))) {
             found = (await fresh.evaluate(keptFiles)).sort((a, b) => a[1].localeCompare(b[1]));
@@ -127,12 +146,13 @@ async function spoiltAndKept(browser, place, how) {
     }
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function keepsNothing(tab, { browser, place }) {
     const privately = await launch(browser, { privately: true });
     try {
         await privately.goto(place);
         const problems = await runHello(privately, "in private browsing, keeping nothing");
-        const kept = await privately.evaluate(keptFiles).catch(() => []);
+        const kept = await privately.evaluate(keptFiles).catch(() => /** @type {Kept[]} */ ([]));
         if (kept.some(([, , size]) => size > 1 << 20))
             problems.push(`in private browsing, kept ${JSON.stringify(kept)}`);
         return problems;

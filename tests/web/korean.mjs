@@ -20,6 +20,10 @@ const PLAYER_BUTTONS = ["이전 단계", "다음 단계", "재생", "닫기"];
 const NAMES =
     /\b(?:gasket|gridshapes|apex|funnel|waist|wedge|drain|stairfixed|stairprompt|steeple|hellostream|hello|isHourglass|Pyramid|canvas|raster|recursive|greetings|common|WebAssembly|C\+\+|Enter|Backspace|Ctrl-[A-Z]|HTTP|KB|MB|UTF-8|ESC)\b|[\w./-]+\.(?:cpp|h|js|html)\b/g;
 
+/**
+ * @param {string} browser
+ * @param {import("./browsers.mjs").Place} place
+ */
 async function koreanTab(browser, place) {
     const tab = await launch(browser);
     await tab.goto(place);
@@ -37,6 +41,10 @@ async function koreanTab(browser, place) {
 // says so as soon as it is parsed, and its sections are there once it has
 // loaded. Each look is asked anew, since a wait begun in the page left
 // behind may end with it.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} lang
+ */
 async function loaded(tab, lang) {
     const end = Date.now() + 30000;
     while (
@@ -49,6 +57,7 @@ async function loaded(tab, lang) {
     }
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function korean(_, { browser, place }) {
     const tab = await koreanTab(browser, place);
     const problems = [];
@@ -92,26 +101,31 @@ export async function korean(_, { browser, place }) {
 // descriptions of elements.
 function readerTexts() {
     const skip = "code, pre, script, style, .xterm, .cm-editor, [aria-hidden=true], [lang]:not([lang|=ko])";
+    /** @type {string[]} */
     const texts = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node; (node = walker.nextNode());) {
-        const parent = node.parentElement;
+        const parent = /** @type {Element} */ (node.parentElement);
+        const shown = /** @type {string} */ (node.textContent).trim();
         // Text in no box is not shown: a closed player's, a page without script's.
-        if (node.textContent.trim() && !parent.closest(skip) && parent.getClientRects().length)
-            texts.push(node.textContent.trim());
+        if (shown && !parent.closest(skip) && parent.getClientRects().length) texts.push(shown);
     }
     for (const element of document.querySelectorAll("[aria-label], [title], [alt], [placeholder]")) {
         if (element.closest("[lang]:not([lang|=ko])")) continue;
         for (const attribute of ["aria-label", "title", "alt", "placeholder"])
-            if (element.hasAttribute(attribute)) texts.push(element.getAttribute(attribute));
+            if (element.hasAttribute(attribute)) texts.push(/** @type {string} */ (element.getAttribute(attribute)));
     }
-    texts.push(document.title, document.querySelector('meta[name="description"]').content);
+    texts.push(
+        document.title,
+        /** @type {HTMLMetaElement} */ (document.querySelector('meta[name="description"]')).content,
+    );
     // What the page's style adds: the words under a running terminal.
     for (const word of ["--running", "--reading"])
         texts.push(getComputedStyle(document.documentElement).getPropertyValue(word).replace(/"/g, ""));
     return texts;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function notEnglish(_, { browser, place }) {
     const tab = await koreanTab(browser, place);
     try {

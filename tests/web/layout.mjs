@@ -19,6 +19,7 @@ import { inView, sleep, startEvery } from "./section.mjs";
 function layout() {
     return [...document.querySelectorAll("section[id]")].map((section) => {
         const corner = section.getBoundingClientRect();
+        /** @param {Element} element */
         const place = (element) => {
             const box = element.getBoundingClientRect();
             return [box.left - corner.left, box.top - corner.top, box.width, box.height];
@@ -38,8 +39,10 @@ function layout() {
     });
 }
 
+/** @param {number[]} place */
 const rounded = (place) => place.map((n) => n.toFixed(1)).join(", ");
 
+/** @type {import("./browsers.mjs").Group} */
 export async function takeover(tab) {
     const problems = [];
     // As the page opens, before any program has started, and a second later.
@@ -72,6 +75,7 @@ export async function takeover(tab) {
 }
 
 // In a tab of its own, opened as a phone: a tab that becomes one reloads.
+/** @type {import("./browsers.mjs").Group} */
 export async function narrow(tab, { browser, place }) {
     const phone = await launch(browser);
     try {
@@ -80,7 +84,11 @@ export async function narrow(tab, { browser, place }) {
         await inView(phone, "wedge");
         const [pageWidth, windowWidth, boxScrolls] = await phone.evaluate(() => {
             const box = document.querySelector("#wedge .screen");
-            return [document.documentElement.scrollWidth, innerWidth, box.scrollWidth > box.clientWidth];
+            return /** @type {[number, number, boolean]} */ ([
+                document.documentElement.scrollWidth,
+                innerWidth,
+                box.scrollWidth > box.clientWidth,
+            ]);
         });
         // A phone shows a page wider than its screen zoomed out, so the page's
         // width is measured against the screen's, not the window's.
@@ -94,13 +102,17 @@ export async function narrow(tab, { browser, place }) {
     }
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function wide(tab) {
     await tab.resize(1440, 900);
     const sections = await tab.evaluate(() =>
         [...document.querySelectorAll("section[id]")].map((section) => {
             const run = section.querySelector(".terminal-side")?.getBoundingClientRect();
             const source = section.querySelector(".source-side")?.getBoundingClientRect();
-            return [section.id, Boolean(run && source && source.left >= run.right && source.top < run.bottom)];
+            return /** @type {[string, boolean]} */ ([
+                section.id,
+                Boolean(run && source && source.left >= run.right && source.top < run.bottom),
+            ]);
         }),
     );
     await tab.resize(1280, 900);

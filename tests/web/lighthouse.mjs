@@ -16,6 +16,12 @@ export const CATEGORIES = ["performance", "accessibility", "best-practices", "se
 
 // Runs Lighthouse on URL as a "mobile" or "desktop" device, for the given
 // categories; answers its report, parsed.
+/**
+ * @param {string} url
+ * @param {string} device
+ * @param {string[]} [categories]
+ * @returns {Promise<any>}
+ */
 export async function lighthouse(url, device, categories = CATEGORIES) {
     const cli = join(npmRequire.resolve("lighthouse/package.json"), "..", "cli", "index.js");
     const { stdout } = await promisify(execFile)(
@@ -36,7 +42,13 @@ export async function lighthouse(url, device, categories = CATEGORIES) {
 }
 
 // A category's score out of 100, and the audits that kept it from 100.
+/**
+ * @param {any} report
+ * @param {string} category
+ * @returns {[number, string[]]}
+ */
 export function score(report, category) {
+    /** @type {{ score: number, auditRefs: { id: string, weight: number }[] }} */
     const { score: value, auditRefs } = report.categories[category];
     const missed = auditRefs
         .filter(({ id, weight }) => weight > 0 && report.audits[id].score !== null && report.audits[id].score < 1)

@@ -32,6 +32,13 @@ import { clicks } from "./clicks.mjs";
 // The editor's groups: it compiles only over HTTP, and is seen as a phone's
 // in Chromium, where an edit's run is stepped through in full, and in
 // Firefox at one cell.
+/** @typedef {Record<string, import("./browsers.mjs").Group>} Groups */
+
+/**
+ * @param {string} how
+ * @param {string} browser
+ * @returns {Groups}
+ */
 const editing = (how, browser) =>
     how === "file"
         ? { fromDisk, editedFromDisk }
@@ -49,6 +56,11 @@ const editing = (how, browser) =>
                     : {}),
           };
 
+/**
+ * @param {string} how
+ * @param {string} browser
+ * @returns {Groups}
+ */
 const groups = (how, browser) => ({
     takeover,
     screens,
@@ -82,7 +94,7 @@ async function main() {
             if (only && !only.includes(group)) continue;
             // A group that cannot go on has found a problem too.
             const began = Date.now();
-            const stopped = (error) => [`stopped: ${error.message.split("\n")[0]}`];
+            const stopped = (/** @type {Error} */ error) => [`stopped: ${error.message.split("\n")[0]}`];
             const attempt = () => check(tab, { browser: browserName, place });
             let found = await attempt().catch(stopped);
             if (found.length) {

@@ -23,14 +23,18 @@ import { expected, phoneProblems, sleep } from "./section.mjs";
 
 const ROOT = resolve(import.meta.dirname, "..", "..");
 const PROMPT = "숫자를 입력하세요 : ";
+/** @param {number} n */
 const stairs = (n) => Array.from({ length: n }, (_, k) => "*".repeat(k + 1) + "\n").join("");
 
 // What each program's terminal shows at the end: stairprompt is typed 5.
+/** @param {string} name */
 const finalBytes = (name) => (name === "stairprompt" ? Buffer.from(PROMPT + "5\n" + stairs(5)) : expected(name));
 
 // The player of section NAME as the page shows it.
+/** @param {string} name */
 function read(name) {
     const section = document.getElementById(name);
+    /** @type {HTMLInputElement} */
     const slider = section.querySelector('.player input[type="range"]');
     return (
         slider && {
@@ -56,13 +60,20 @@ function read(name) {
 
 // Goes to ADDRESS as a link would, and answers the player once the address
 // reads #NAME/step/K of the step it shows.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ * @param {string} address
+ */
 async function visit(tab, name, address) {
     await tab.evaluate((to) => {
         location.hash = to;
     }, address);
     await tab
         .waitFor(
-            (id) => location.hash === `#${id}/step/${document.querySelector(`#${id} .player input`)?.value}`,
+            (id) =>
+                location.hash ===
+                `#${id}/step/${/** @type {HTMLInputElement} */ (document.querySelector(`#${id} .player input`))?.value}`,
             [name],
         )
         .catch(() => {
@@ -71,14 +82,24 @@ async function visit(tab, name, address) {
     return tab.evaluate(read, name);
 }
 
+/**
+ * @param {string[]} rows
+ * @param {number} row
+ * @param {number} col
+ */
 const character = (rows, row, col) => [...(rows[row] ?? "")][col] ?? " ";
 
 // The line of FILE whose text includes TEXT, counted from 1.
+/**
+ * @param {string} file
+ * @param {string} text
+ */
 const lineOf = (file, text) =>
     readFileSync(join(ROOT, file), "utf-8")
         .split("\n")
         .findIndex((line) => line.includes(text)) + 1;
 
+/** @type {import("./browsers.mjs").Group} */
 export async function stepping(tab) {
     const problems = [];
     for (const name of [...FIXED, "drain", "stairprompt"]) {
@@ -93,7 +114,8 @@ export async function stepping(tab) {
             );
     }
     // A cell each, Hangul and drain's first frame among them.
-    for (const [name, row, col] of [
+    /** @type {[string, number, number][]} */
+    const cells = [
         ["funnel", 3, 5],
         ["gasket", 11, 0],
         ["drain", 1, 1],
@@ -101,7 +123,8 @@ export async function stepping(tab) {
         ["stairprompt", 0, 12],
         ["stairprompt", 3, 2],
         ["wedge", 0, 66],
-    ]) {
+    ];
+    for (const [name, row, col] of cells) {
         // drain's first frame, which the later frames empty.
         const bytes = name === "drain" ? expected(name).subarray(0, expected(name).length / 11) : finalBytes(name);
         const wanted = character(screenOf(bytes, 30), row, col);
@@ -118,6 +141,11 @@ export async function stepping(tab) {
 }
 
 // funnel's predicate, as its source defines it.
+/**
+ * @param {number} h
+ * @param {number} x
+ * @param {number} y
+ */
 function isHourglass(h, x, y) {
     if (x <= h && y >= -h) return Number(y >= -x);
     if (x <= h && y <= -h) return Number(y <= x - 2 * h);
@@ -125,6 +153,7 @@ function isHourglass(h, x, y) {
     return Number(y <= -x);
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function values(tab) {
     const problems = [];
     // The raster scan's cell at row r and column c is x = c, y = -r.
@@ -206,9 +235,14 @@ export async function values(tab) {
     return problems;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function controls(tab) {
     const problems = [];
     // The step and the address, once the address has caught up.
+    /**
+     * @param {string} what
+     * @param {{ step: number, hash: string }} wanted
+     */
     const expect = async (what, wanted) => {
         await tab.waitFor((hash) => location.hash === hash, [wanted.hash], 2000).catch(() => {});
         const now = await tab.evaluate(read, "apex");
@@ -262,6 +296,7 @@ export async function controls(tab) {
     // The last row's first cell is written at its first step, its second after.
     const toEnd = () =>
         tab.evaluate(() => {
+            /** @type {HTMLInputElement} */
             const slider = document.querySelector('#apex input[type="range"]');
             slider.value = slider.max;
             slider.dispatchEvent(new Event("input", { bubbles: true }));
@@ -300,6 +335,7 @@ export async function controls(tab) {
     return problems;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export function phone(tab, { browser, place }) {
     return phoneProblems(
         browser,

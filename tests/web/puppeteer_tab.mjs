@@ -22,6 +22,24 @@
 //                        requests that failed or left the page's folder
 //   close()
 
+/**
+ * A tab of a browser, with the calls above.
+ * @typedef {object} Tab
+ * @property {boolean} phone
+ * @property {(place: { url: string, folder: string }) => Promise<void>} goto
+ * @property {() => Promise<unknown>} reload
+ * @property {() => Promise<Tab>} newTab
+ * @property {<A extends unknown[], R>(fn: (...args: A) => R, ...args: A) => Promise<Awaited<R>>} evaluate
+ * @property {<A extends unknown[]>(fn: (...args: A) => unknown, args?: A, timeout?: number) => Promise<void>} waitFor
+ * @property {(selector: string) => Promise<void>} click
+ * @property {(list: string[]) => Promise<void>} keys
+ * @property {(width: number, height: number, phone?: boolean) => Promise<unknown>} resize
+ * @property {(file: string) => Promise<unknown>} screenshot
+ * @property {() => Promise<Record<string, number>>} [metrics]
+ * @property {() => Promise<string[]>} problems
+ * @property {() => Promise<unknown>} close
+ */
+
 // Chromium as root needs no sandbox; neither browser may reach for the
 // network of its own accord, which this machine would refuse.
 export const CHROMIUM_FLAGS = [
@@ -34,8 +52,14 @@ export const CHROMIUM_FLAGS = [
     "--disable-sync",
     "--font-render-hinting=none",
 ];
+/** @type {import("puppeteer-core").LaunchOptions} */
 const CHROMIUM = { browser: "chrome", executablePath: "/usr/bin/chromium", args: CHROMIUM_FLAGS };
 
+/**
+ * @param {string} scheme
+ * @param {boolean} privately
+ * @returns {import("puppeteer-core").LaunchOptions}
+ */
 const firefox = (scheme, privately) => ({
     browser: "firefox",
     executablePath: "/usr/bin/firefox-esr",
@@ -56,6 +80,13 @@ const firefox = (scheme, privately) => ({
 
 const NAMED = ["Backspace", "Enter", "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"];
 
+/**
+ * A tab of the browser NAME, chromium or firefox, launched by PUPPETEER.
+ * @param {typeof import("puppeteer-core")} puppeteer
+ * @param {string} name
+ * @param {{ scheme: string, script: boolean, privately?: boolean }} options
+ * @returns {Promise<Tab>}
+ */
 export async function puppeteerTab(puppeteer, name, { scheme, script, privately = false }) {
     const browser = await puppeteer.launch({
         headless: true,
@@ -66,18 +97,27 @@ export async function puppeteerTab(puppeteer, name, { scheme, script, privately 
 
 // A tab of BROWSER, of the browser called NAME; closing it closes the
 // browser if it is the browser's first.
+/**
+ * @param {import("puppeteer-core").Browser} browser
+ * @param {string} name
+ * @param {{ scheme: string, script: boolean }} options
+ * @param {boolean} first
+ * @returns {Promise<Tab>}
+ */
 async function pageTab(browser, name, { scheme, script }, first) {
     const page = await browser.newPage();
     if (name === "chromium") await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
     if (!script) await page.setJavaScriptEnabled(false);
     await page.setViewport({ width: 1280, height: 900 });
 
+    /** @type {string[]} */
     const problems = [];
+    /** @type {string | null} */
     let folder = null;
     page.on("console", (message) => {
         if (message.type() === "error") problems.push(`console error: ${message.text()}`);
     });
-    page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+    page.on("pageerror", (error) => problems.push(`page error: ${/** @type {Error} */ (error).message}`));
     page.on("request", (request) => {
         const url = request.url();
         if (folder && !url.startsWith(folder) && !/^(data|blob):/.test(url))
@@ -85,14 +125,15 @@ async function pageTab(browser, name, { scheme, script }, first) {
     });
     page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
 
+    /** @param {string[]} list */
     async function keys(list) {
         for (const key of list) {
             if (key.startsWith("Control+")) {
                 await page.keyboard.down("Control");
-                await page.keyboard.press(key.slice(8));
+                await page.keyboard.press(/** @type {import("puppeteer-core").KeyInput} */ (key.slice(8)));
                 await page.keyboard.up("Control");
             } else if (NAMED.includes(key)) {
-                await page.keyboard.press(key);
+                await page.keyboard.press(/** @type {import("puppeteer-core").KeyInput} */ (key));
             } else if (key === "Space") {
                 await page.keyboard.press(" ");
             } else {
@@ -109,20 +150,25 @@ async function pageTab(browser, name, { scheme, script }, first) {
         },
         reload: () => page.reload({ waitUntil: "load" }),
         newTab: () => pageTab(browser, name, { scheme, script }, false),
-        evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        evaluate: (fn, ...args) => page.evaluate(/** @type {any} */ (fn), ...args),
+        /**
+         * @param {(...args: any[]) => unknown} fn
+         * @param {unknown[]} [args]
+         * @param {number} [timeout]
+         */
         async waitFor(fn, args = [], timeout = 10000) {
             await page.waitForFunction(fn, { timeout, polling: 20 }, ...args);
         },
         click: (selector) => page.click(selector),
         keys,
-        resize: (width, height, phone = false) =>
+        resize: (/** @type {number} */ width, /** @type {number} */ height, phone = false) =>
             page.setViewport({ width, height, isMobile: phone, hasTouch: phone, deviceScaleFactor: 1 }),
-        screenshot: (file) => page.screenshot({ path: file }),
+        screenshot: (/** @type {string} */ file) => page.screenshot({ path: /** @type {`${string}.png`} */ (file) }),
         async metrics() {
             const session = await page.createCDPSession();
             await session.send("HeapProfiler.collectGarbage");
             await session.detach();
-            return page.metrics();
+            return /** @type {Record<string, number>} */ (await page.metrics());
         },
         problems: async () => problems,
         close: () => (first ? browser.close() : page.close()),

@@ -8,6 +8,7 @@ import { join, resolve } from "node:path";
 
 const ROOT = resolve(import.meta.dirname, "..", "..");
 
+/** @type {import("./browsers.mjs").Group} */
 export async function colours(tab) {
     const listings = await tab.evaluate(() =>
         [...document.querySelectorAll("section[id]")].map((section) => ({
@@ -17,10 +18,13 @@ export async function colours(tab) {
             marked: section.querySelectorAll(".listing code.hljs [class^='hljs-']").length,
         })),
     );
-    const loaded = await tab.evaluate(() => [
-        typeof window.hljs !== "undefined",
-        [...document.scripts].map((script) => script.src).filter((src) => /highlight|hljs/.test(src)),
-    ]);
+    const loaded = await tab.evaluate(
+        () =>
+            /** @type {[boolean, string[]]} */ ([
+                typeof (/** @type {{ hljs?: unknown }} */ (/** @type {unknown} */ (window)).hljs) !== "undefined",
+                [...document.scripts].map((script) => script.src).filter((src) => /highlight|hljs/.test(src)),
+            ]),
+    );
     const problems = [];
     for (const { name, path, text, marked } of listings) {
         if (text !== readFileSync(join(ROOT, path), "utf-8")) problems.push(`${name}'s listing is not ${path} exactly`);
@@ -32,12 +36,18 @@ export async function colours(tab) {
     return problems;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function contents(tab) {
     const links = await tab.evaluate(() =>
         [...document.querySelectorAll("nav a")].map((link) => {
-            const id = link.getAttribute("href").replace(/^#/, "");
+            const href = /** @type {string} */ (link.getAttribute("href"));
+            const id = href.replace(/^#/, "");
             const target = document.getElementById(id);
-            return [link.getAttribute("href"), link.textContent, target?.tagName === "SECTION" ? id : null];
+            return /** @type {[string, string, string | null]} */ ([
+                href,
+                link.textContent,
+                target?.tagName === "SECTION" ? id : null,
+            ]);
         }),
     );
     const problems = [];

@@ -30,10 +30,13 @@ import { join, resolve } from "node:path";
 import { deflateRawSync, inflateRawSync } from "node:zlib";
 
 import { launch } from "./browsers.mjs";
-import { sleep, waitForState } from "./section.mjs";
+import { pick, random, sleep, waitForState } from "./section.mjs";
 import { disagreements } from "./two_recorders.mjs";
 
+/** @typedef {import("../../web/page/playing/recording_format.js").Recording} Recording */
+
 const ROOT = resolve(import.meta.dirname, "..", "..");
+/** @type {Record<string, string>} */
 const PATHS = {
     gasket: "canvas",
     gridshapes: "canvas",
@@ -48,11 +51,19 @@ const PATHS = {
     hello: "greetings",
     hellostream: "greetings",
 };
+/** @param {string} name */
 const sourceOf = (name) => readFileSync(join(ROOT, PATHS[name], `${name}.cpp`), "utf-8");
+/** @param {Buffer} bytes */
 const base64url = (bytes) => bytes.toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+/**
+ * @param {string} name
+ * @param {string} source
+ */
 const editAddress = (name, source) => `#${name}/edit/${base64url(deflateRawSync(Buffer.from(source)))}`;
-const random = (low, high) => low + Math.floor(Math.random() * (high - low + 1));
-const pick = (values) => values[random(0, values.length - 1)];
+/**
+ * @param {string} source
+ * @param {string} text
+ */
 const lineOf = (source, text) => source.split("\n").findIndex((line) => line.includes(text)) + 1;
 
 // A first compile fetches the compiler, which a busy machine may take a
@@ -61,8 +72,14 @@ const RECORDED = 180000;
 
 // The player of section NAME as the page shows it, with the cell at ROW
 // and COL, if given.
+/**
+ * @param {string} name
+ * @param {number | null} [row]
+ * @param {number | null} [col]
+ */
 function read(name, row = null, col = null) {
     const section = document.getElementById(name);
+    /** @type {HTMLInputElement} */
     const slider = section.querySelector('.player input[type="range"]');
     const cell = row === null ? null : section.querySelector(`pre[data-screen] [data-r="${row}"] [data-c="${col}"]`);
     return (
@@ -86,11 +103,19 @@ function read(name, row = null, col = null) {
 }
 
 // The source an edit's address holds.
+/** @param {string} hash */
 const sourceOfAddress = (hash) => inflateRawSync(Buffer.from(hash.split("/")[2], "base64url")).toString("utf-8");
 
 // Goes to ADDRESS, an edit's player address, as a link would, and answers
 // the player once the address reads the step it shows of that edit: the
 // page packs the source its own way, so the address is read back.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ * @param {string} address
+ * @param {number | null} [row]
+ * @param {number | null} [col]
+ */
 async function visitEdit(tab, name, address, row = null, col = null) {
     await tab.evaluate((to) => {
         location.hash = to;
@@ -98,6 +123,7 @@ async function visitEdit(tab, name, address, row = null, col = null) {
     await tab
         .waitFor(
             (id) => {
+                /** @type {HTMLInputElement} */
                 const slider = document.querySelector(`#${id}.stepping-edit .player input`);
                 return slider && new RegExp(`^#${id}/edit/[\\w-]+/step/${slider.value}$`).test(location.hash);
             },
@@ -114,6 +140,11 @@ async function visitEdit(tab, name, address, row = null, col = null) {
 }
 
 // funnel's predicate, as its source defines it.
+/**
+ * @param {number} h
+ * @param {number} x
+ * @param {number} y
+ */
 function isHourglass(h, x, y) {
     if (x <= h && y >= -h) return Number(y >= -x);
     if (x <= h && y <= -h) return Number(y <= x - 2 * h);
@@ -121,6 +152,7 @@ function isHourglass(h, x, y) {
     return Number(y <= -x);
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function editedCells(tab, { browser }) {
     // Not 10, funnel's own h: that source is no edit, and plays funnel's own run.
     const h = pick([2, 3, 4, 5, 6, 7, 8, 9, 11, 12]);
@@ -152,6 +184,12 @@ export async function editedCells(tab, { browser }) {
 
 // The base triangles gasket's star draws for a triangle of SIZE at (ROW,
 // COL): each of size 3, by its apex.
+/**
+ * @param {number} row
+ * @param {number} col
+ * @param {number} size
+ * @returns {[number, number][]}
+ */
 function baseTriangles(row, col, size) {
     if (size === 3) return [[row, col]];
     const half = size / 2;
@@ -162,6 +200,7 @@ function baseTriangles(row, col, size) {
     ];
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function editedCalls(tab) {
     const problems = [];
     // steeple's row r (from 1) of m is indented by m - r blanks; its j-th
@@ -184,7 +223,7 @@ export async function editedCalls(tab) {
     const stores = lineOf(gasket, "arr[row][col] = '*';");
     const bases = baseTriangles(0, 11, 12);
     for (let i = 0; i < 2; i++) {
-        const [top, apex] = bases[random(0, bases.length - 1)];
+        const [top, apex] = pick(bases);
         const [row, col] = [top + random(0, 2), apex];
         const what = `gasket with a comment, the star at row ${row}, column ${col}`;
         const printed = await visitEdit(tab, "gasket", `${editAddress("gasket", gasket)}/cell/${row}/${col}`, row, col);
@@ -197,7 +236,9 @@ export async function editedCalls(tab) {
         await tab.waitFor((to) => location.hash === to, [link], 5000).catch(() => {});
         await tab
             .waitFor(
-                (to) => document.querySelector("#gasket .player input")?.value === to.split("/").at(-1),
+                (to) =>
+                    /** @type {HTMLInputElement} */ (document.querySelector("#gasket .player input"))?.value ===
+                    to.split("/").at(-1),
                 [link],
                 5000,
             )
@@ -221,6 +262,11 @@ export async function editedCalls(tab) {
 // Records NAME's own source in the page (with a comment after its last
 // line, so that it is an edit that changes no line), typing 5 at
 // stairprompt's prompt; answers both recordings.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ * @returns {Promise<[Recording, Recording]>}
+ */
 async function recordOwn(tab, name) {
     const source = `${sourceOf(name)}// recorded in the page\n`;
     // The last compile's end is wiped, as the recorded run starts after this one's.
@@ -249,13 +295,20 @@ async function recordOwn(tab, name) {
     await tab.waitFor(
         (id, wanted) =>
             document.querySelector(`#${id}.stepping-edit .player`) &&
-            editedRuns.get(document.getElementById(id))?.source === wanted,
+            textpictures.recording?.editedRun(document.getElementById(id))?.source === wanted,
         [name, source],
         RECORDED,
     );
-    return tab.evaluate((id) => [recordings[id], editedRuns.get(document.getElementById(id)).recording], name);
+    return tab.evaluate(
+        async (id) => [
+            await textpictures.page.loadRecording(id),
+            textpictures.recording.editedRun(document.getElementById(id)).recording,
+        ],
+        name,
+    );
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function twoRecorders(tab) {
     const problems = [];
     for (const name of Object.keys(PATHS)) {
@@ -270,6 +323,7 @@ export async function twoRecorders(tab) {
     return problems;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function recordingLimits(tab, { place }) {
     const problems = [];
     // A program that writes without end, on one line.
@@ -290,6 +344,7 @@ export async function recordingLimits(tab, { place }) {
     }
     if (slowest > 500) problems.push(`while an endless writer was recorded, the page took ${slowest} ms to answer`);
     await tab.evaluate(() => {
+        /** @type {HTMLInputElement} */
         const slider = document.querySelector("#apex .player input");
         slider.value = slider.max;
         slider.dispatchEvent(new Event("input", { bubbles: true }));
@@ -343,14 +398,17 @@ export async function recordingLimits(tab, { place }) {
     // The program's own run, in a tab of its own: nothing of the compiler.
     const own = await launch("chromium");
     try {
-        const before = place.served.length;
+        const served = /** @type {[string, number][]} */ (place.served);
+        const before = served.length;
         await own.goto({ ...place, url: `${place.url}#funnel/step/40` });
         await own.waitFor(() => document.querySelector("#funnel .player"));
         await sleep(500);
-        const compiler = place.served
+        const compiler = served
             .slice(before)
             .map(([path]) => path)
-            .filter((path) => /compiler\/|compile_worker|instrument|recorder|codemirror/.test(path));
+            .filter((path) =>
+                /compiler\/|compile_worker|instrument|recorder|codemirror|editor\.js|recording\.js/.test(path),
+            );
         if (compiler.length) problems.push(`#funnel/step/40 fetched ${compiler.join(", ")}`);
     } finally {
         await own.close();
@@ -372,6 +430,7 @@ export async function recordingLimits(tab, { place }) {
     return problems;
 }
 
+/** @type {import("./browsers.mjs").Group} */
 export async function editedFromDisk(tab) {
     await tab.evaluate(
         (to) => {

@@ -6,5 +6,6 @@ import { WASI } from "node:wasi";
 
 const [module] = process.argv.slice(2);
 const wasi = new WASI({ version: "preview1", args: [module], env: {}, returnOnExit: true });
-const instance = await WebAssembly.instantiate(await WebAssembly.compile(readFileSync(module)), wasi.getImportObject());
+const imports = /** @type {WebAssembly.Imports} */ (wasi.getImportObject());
+const instance = await WebAssembly.instantiate(await WebAssembly.compile(readFileSync(module)), imports);
 process.exitCode = wasi.start(instance);

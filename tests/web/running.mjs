@@ -10,9 +10,14 @@ import { screenOf } from "./screen.mjs";
 import { compareScreen, expected, inView, screen, sleep, stateOf, waitForState } from "./section.mjs";
 
 const PROMPT = "숫자를 입력하세요 : ";
+/** @param {string} text */
 const encode = (text) => Buffer.from(text, "utf-8");
 
 // EXIT is the line under a terminal whose program ended well, in the page's language.
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {{ exit?: string } & Partial<import("./browsers.mjs").Context>} [options]
+ */
 export async function screens(tab, { exit: ended = "exit status 0" } = {}) {
     const problems = [];
     for (const name of FIXED) {
@@ -25,19 +30,31 @@ export async function screens(tab, { exit: ended = "exit status 0" } = {}) {
     return problems;
 }
 
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ */
 async function restart(tab, name) {
     await inView(tab, name);
     await tab.click(`#${name} .run`);
 }
 
+/**
+ * @param {import("./browsers.mjs").Tab} tab
+ * @param {string} name
+ * @param {string[]} keys
+ */
 async function typeInto(tab, name, keys) {
     await tab.click(`#${name} .xterm`);
     await tab.keys(keys);
 }
 
 // stairprompt: typed lines, each with the screen it must leave and the status.
+/** @type {import("./browsers.mjs").Group} */
 export async function typing(tab) {
+    /** @param {number} n */
     const rows = (n) => Array.from({ length: n }, (_, k) => "*".repeat(k + 1) + "\n").join("");
+    /** @type {[string, string[], string][]} */
     const cases = [
         ["57, Backspace, Enter", ["57", "Backspace", "Enter"], PROMPT + "5\n" + rows(5)],
         ["a sign, blanks and letters", [" +3abc", "Enter"], PROMPT + " +3abc\n" + rows(3)],
@@ -66,6 +83,7 @@ export async function typing(tab) {
 // drain's frames as the screen shows them, from a fresh start to its end: the
 // page itself notes each new screen and when it appeared, so that a busy
 // machine cannot make the test see a frame late.
+/** @type {import("./browsers.mjs").Group} */
 export async function drain(tab) {
     const output = expected("drain");
     const frameLength = output.length / 11;
@@ -91,6 +109,7 @@ export async function drain(tab) {
     // the new run's first. A frame is drawn row by row, so a screen between
     // two frames is no frame at all.
     const first = screens.findIndex(([shown]) => shown === frames[0]);
+    /** @type {[number, number][]} */
     const seen = []; // [frame, milliseconds] as each frame appears
     for (const [shown, at] of screens.slice(Math.max(first, 0))) {
         const frame = frames.indexOf(shown);
@@ -106,7 +125,7 @@ export async function drain(tab) {
         const gap = Math.round(seen[i][1] - seen[i - 1][1]);
         if (gap < 500 || gap > 2500) problems.push(`drain: frame ${seen[i][0]} came ${gap} ms after the one before`);
     }
-    const span = seen.length ? Math.round(seen.at(-1)[1] - seen[0][1]) : 0;
+    const span = seen.length ? Math.round(seen[seen.length - 1][1] - seen[0][1]) : 0;
     if (span < 9500 || span > 12500) problems.push(`drain: ${span} ms from the first frame to the last`);
     const [, exit] = await stateOf(tab, "drain");
     if (exit !== "exit status 0") problems.push(`drain: "${exit}" under its terminal`);
@@ -114,12 +133,15 @@ export async function drain(tab) {
 }
 
 // A count of 1,000,000 rows runs for ages; Stop and Ctrl-C must each end it.
+/** @type {import("./browsers.mjs").Group} */
 export async function stopping(tab) {
     const problems = [];
-    for (const [what, stop] of [
+    /** @type {[string, () => Promise<unknown>][]} */
+    const stops = [
         ["Stop", () => tab.click("#stairprompt .stop")],
         ["Ctrl-C", () => typeInto(tab, "stairprompt", ["Control+c"])],
-    ]) {
+    ];
+    for (const [what, stop] of stops) {
         await restart(tab, "stairprompt");
         await waitForState(tab, "stairprompt", "reading");
         await typeInto(tab, "stairprompt", ["1000000", "Enter"]);

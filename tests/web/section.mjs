@@ -6,12 +6,22 @@ import { join } from "node:path";
 import { EXPECTED, launch } from "./browsers.mjs";
 import { screenOf } from "./screen.mjs";
 
+/** @typedef {import("./browsers.mjs").Tab} Tab */
+
+/** @param {string} name */
 export const expected = (name) => readFileSync(join(EXPECTED, `${name}.out`));
 
 // Opens the page at PLACE in a tab of BROWSER of its own, as a phone 390
 // pixels wide (a tab that becomes one reloads), at ADDRESS, does
 // PREPARE(tab) there, and answers a problem if the page is then wider than
 // the phone: WHAT says what was open.
+/**
+ * @param {string} browser
+ * @param {import("./browsers.mjs").Place} place
+ * @param {string} address
+ * @param {(tab: Tab) => Promise<unknown>} prepare
+ * @param {string} what
+ */
 export async function phoneProblems(browser, place, address, prepare, what) {
     const phone = await launch(browser);
     try {
@@ -26,10 +36,29 @@ export async function phoneProblems(browser, place, address, prepare, what) {
         await phone.close();
     }
 }
+/**
+ * A whole number from LOW to HIGH, each as likely.
+ * @param {number} low
+ * @param {number} high
+ */
+export const random = (low, high) => low + Math.floor(Math.random() * (high - low + 1));
+
+/**
+ * One of VALUES, each as likely.
+ * @template T
+ * @param {T[]} values
+ */
+export const pick = (values) => values[random(0, values.length - 1)];
+
+/** @param {number} ms */
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The rows a section's terminal shows, read from the page's own text:
 // xterm.js draws a terminal only while it is in view.
+/**
+ * @param {Tab} tab
+ * @param {string} name
+ */
 export function screen(tab, name) {
     return tab.evaluate(
         (id) =>
@@ -43,10 +72,15 @@ export function screen(tab, name) {
 // Waits until the page has drawn two frames: what was done last, a scroll
 // or a keystroke, has been laid out, and the page stands still, as it does
 // before a person's eye and hand have moved on.
+/** @param {Tab} tab */
 export const settled = (tab) =>
     tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 // Scrolls the section's terminal to the middle of the window.
+/**
+ * @param {Tab} tab
+ * @param {string} name
+ */
 export async function inView(tab, name) {
     await tab.evaluate(
         (id) => document.querySelector(`#${id} .terminal-box`).scrollIntoView({ block: "center" }),
@@ -57,6 +91,7 @@ export async function inView(tab, name) {
 
 // Scrolls to every section in turn, as a reader going down the page, and
 // waits at each until its program has started and its terminal has rows.
+/** @param {Tab} tab */
 export async function startEvery(tab) {
     for (const name of await tab.evaluate(() => [...document.querySelectorAll("section[id]")].map((s) => s.id))) {
         await inView(tab, name);
@@ -69,13 +104,23 @@ export async function startEvery(tab) {
     }
 }
 
+/**
+ * @param {Tab} tab
+ * @param {string} name
+ */
 export function stateOf(tab, name) {
     return tab.evaluate((id) => {
         const section = document.getElementById(id);
-        return [section.dataset.state, section.querySelector(".exit").textContent];
+        return /** @type {[string, string]} */ ([section.dataset.state, section.querySelector(".exit").textContent]);
     }, name);
 }
 
+/**
+ * @param {Tab} tab
+ * @param {string} name
+ * @param {string} state
+ * @param {number} [timeout]
+ */
 export function waitForState(tab, name, state, timeout = 10000) {
     return tab.waitFor((id, wanted) => document.getElementById(id).dataset.state === wanted, [name, state], timeout);
 }
@@ -83,9 +128,17 @@ export function waitForState(tab, name, state, timeout = 10000) {
 // Waits until a terminal shows what a terminal would show for BYTES, and
 // says where it differs if it does not within a few seconds: a terminal
 // that has just come into view is drawn at its next frame.
+/**
+ * @param {Tab} tab
+ * @param {string} name
+ * @param {Uint8Array} bytes
+ * @param {string} what
+ */
 export async function compareScreen(tab, name, bytes, what) {
-    let shown;
-    let wanted;
+    /** @type {string[]} */
+    let shown = [];
+    /** @type {string[]} */
+    let wanted = [];
     for (const end = Date.now() + 3000; Date.now() < end; await sleep(50)) {
         shown = await screen(tab, name);
         wanted = screenOf(bytes, shown.length);

@@ -9,27 +9,59 @@
 // different lines, so that one recorder has a step there that the other
 // has not, and the page's takes a loop on one line one step a turn, where
 // gdb runs it as one step.
-import { readFileSync } from "node:fs";
-import { join, resolve } from "node:path";
-import vm from "node:vm";
+import { resolve } from "node:path";
+
+import { npmRequire } from "./browsers.mjs";
+
+/** @typedef {import("../../web/page/playing/recording_format.js").Recording} Recording */
 
 const PAGE_SCRIPTS = resolve(import.meta.dirname, "..", "..", "web", "page");
 
-// The player's reading of a recording, as the page has it.
-const player = vm.createContext({ text: (key, { call, value }) => `${call} returned ${value}` });
-for (const script of ["running/line_discipline.js", "playing/recording.js"])
-    vm.runInContext(readFileSync(join(PAGE_SCRIPTS, script), "utf-8"), player);
+// The player's reading of a recording, as the page has it: its module, with
+// the page it finds on the window made of the page's own line discipline
+// and a text of its own for a call that returned.
+const { outputFiles } = await npmRequire("esbuild").build({
+    stdin: {
+        contents: `export { replayCalls, stepLine, stepText } from "./playing/recording.js";`,
+        resolveDir: PAGE_SCRIPTS,
+    },
+    bundle: true,
+    format: "esm",
+    write: false,
+    logLevel: "error",
+    plugins: [
+        {
+            name: "page",
+            setup(/** @type {import("esbuild").PluginBuild} */ build) {
+                build.onResolve({ filter: /running\/index\.js$/ }, () => ({ path: "page", namespace: "page" }));
+                build.onLoad({ filter: /.*/, namespace: "page" }, () => ({
+                    contents:
+                        'export { columns } from "./running/line_discipline.js";\n' +
+                        "export const text = (key, { call, value }) => `${call} returned ${value}`;\n",
+                    resolveDir: PAGE_SCRIPTS,
+                }));
+            },
+        },
+    ],
+});
+/** @type {Pick<typeof import("../../web/page/playing/recording.js"), "replayCalls" | "stepLine" | "stepText">} */
+const player = await import(`data:text/javascript;base64,${Buffer.from(outputFiles[0].contents).toString("base64")}`);
 
 // Every character RECORDING writes, in order: the step that wrote it, the
 // file and line that step ran, and its innermost call as the player names it.
+/**
+ * @param {Recording} recording
+ * @returns {{ ch: string, step: number, line: string, call: string }[]}
+ */
 export function writers(recording) {
-    const callsAfter = vm.runInContext("replayCalls", player)(recording);
+    const callsAfter = player.replayCalls(recording);
+    /** @type {{ ch: string, step: number, line: string, call: string }[]} */
     const found = [];
     recording.steps.forEach((step, i) => {
-        const written = [...vm.runInContext("stepText", player)(recording, i + 1)];
+        const written = [...player.stepText(recording, i + 1)];
         if (!written.length) return;
         const inner = callsAfter(i + 1).calls.at(-1);
-        const [file, line] = vm.runInContext("stepLine", player)(step);
+        const [file, line] = player.stepLine(step);
         const call = inner
             ? `${inner.name}(${inner.args.map(([name, value]) => `${name} = ${value}`).join(", ")})`
             : "no call";
@@ -39,6 +71,10 @@ export function writers(recording) {
 }
 
 // Where the page's recording of a run disagrees with the build's.
+/**
+ * @param {Recording} built
+ * @param {Recording} page
+ */
 export function disagreements(built, page) {
     const [ours, theirs] = [writers(built), writers(page)];
     const [bytes, pageBytes] = [ours.map(({ ch }) => ch).join(""), theirs.map(({ ch }) => ch).join("")];
@@ -46,6 +82,7 @@ export function disagreements(built, page) {
         return [
             `the page's run wrote ${JSON.stringify(pageBytes.slice(0, 60))}, not ${JSON.stringify(bytes.slice(0, 60))}`,
         ];
+    /** @type {string[]} */
     const found = [];
     ours.forEach((one, i) => {
         const other = theirs[i];

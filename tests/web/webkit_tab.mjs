@@ -10,12 +10,15 @@ import { spawn } from "node:child_process";
 import { writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 
+/** @typedef {import("./puppeteer_tab.mjs").Tab} Tab */
+
+/** @param {number} ms */
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 async function freePort() {
     const server = createServer();
-    await new Promise((done) => server.listen(0, "127.0.0.1", done));
-    const { port } = server.address();
+    await new Promise((done) => server.listen(0, "127.0.0.1", () => done(undefined)));
+    const { port } = /** @type {import("node:net").AddressInfo} */ (server.address());
     await new Promise((done) => server.close(done));
     return port;
 }
@@ -47,10 +50,17 @@ function noteProblems() {
     };
 }
 
+/**
+ * A tab of WebKit, driven by WEBDRIVER (selenium-webdriver).
+ * @param {any} webdriver
+ * @param {{ scheme: string }} options
+ * @returns {Promise<Tab>}
+ */
 export async function webkitTab(webdriver, { scheme }) {
     const { Builder, By, Key } = webdriver;
     const server = await startDriver();
     const args = ["--automation", ...(scheme === "dark" ? ["--dark-mode"] : [])];
+    /** @type {any} */
     let driver;
     try {
         driver = await new Builder()
@@ -65,10 +75,13 @@ export async function webkitTab(webdriver, { scheme }) {
         throw error;
     }
     await driver.manage().window().setRect({ width: 1280, height: 900 });
+    /** @type {string | null} */
     let folder = null;
 
+    /** @type {Tab["evaluate"]} */
     const evaluate = (fn, ...args) => driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
 
+    /** @type {Record<string, string>} */
     const KEYS = {
         Enter: "ENTER",
         Backspace: "BACK_SPACE",
@@ -81,6 +94,7 @@ export async function webkitTab(webdriver, { scheme }) {
         Space: "SPACE",
     };
 
+    /** @param {string[]} list */
     async function keys(list) {
         const actions = driver.actions();
         for (const key of list) {
@@ -98,16 +112,18 @@ export async function webkitTab(webdriver, { scheme }) {
 
     // Another tab of the same browser: WebDriver drives one window at a
     // time, so each call of a tab's goes to its own window first.
+    /** @returns {Promise<Tab>} */
     async function newTab() {
         const first = await driver.getWindowHandle();
         await driver.switchTo().newWindow("tab");
         const own = await driver.getWindowHandle();
+        /** @type {Record<string, unknown>} */
         const tab = { ...methods };
         for (const [key, call] of Object.entries(methods)) {
             if (typeof call !== "function") continue;
-            tab[key] = async (...args) => {
+            tab[key] = async (/** @type {unknown[]} */ ...args) => {
                 await driver.switchTo().window(own);
-                return call(...args);
+                return /** @type {Function} */ (call)(...args);
             };
         }
         tab.close = async () => {
@@ -115,9 +131,10 @@ export async function webkitTab(webdriver, { scheme }) {
             await driver.close();
             await driver.switchTo().window(first);
         };
-        return tab;
+        return /** @type {Tab} */ (/** @type {unknown} */ (tab));
     }
 
+    /** @type {Tab} */
     const methods = {
         phone: false,
         async goto(place) {
@@ -131,6 +148,11 @@ export async function webkitTab(webdriver, { scheme }) {
         },
         newTab,
         evaluate,
+        /**
+         * @param {(...args: any[]) => unknown} fn
+         * @param {unknown[]} [args]
+         * @param {number} [timeout]
+         */
         async waitFor(fn, args = [], timeout = 10000) {
             const end = Date.now() + timeout;
             while (!(await evaluate(fn, ...args))) {
@@ -152,7 +174,7 @@ export async function webkitTab(webdriver, { scheme }) {
                         .filter((url) => !url.startsWith(from) && !/^(data|blob):/.test(url))
                         .map((url) => `a request outside the page's folder: ${url}`),
                 ],
-                folder,
+                /** @type {string} */ (folder),
             ),
         async close() {
             await driver.quit();

@@ -4,8 +4,9 @@
 Makes the web page in OUT, emptied first, in English (index.html) and in
 Korean (ko/index.html), each with a list of contents and one section per
 PROGRAM (its path in the source tree without .cpp, in the order given), and
-the files both load: the page's own scripts and styles, xterm.js and its
-style from NODE_MODULES, programs/PROGRAM.js, which holds the MODULE (the
+the files both load: the page's own scripts, bundled from its modules with
+xterm.js and CodeMirror from NODE_MODULES (bundle.mjs), and its styles,
+xterm.js's among them; programs/PROGRAM.js, which holds the MODULE (the
 program compiled to WebAssembly) compressed, and recordings/PROGRAM.js,
 which holds the RECORDING of its run (record.py) for the player, each as a
 script, so that the page needs no request a file:// page may not make.
@@ -15,10 +16,10 @@ with NODE, so that every picture is there before any script runs, or when
 none may; and the program's source, coloured by highlight.js from
 NODE_MODULES, which the page itself never loads. Every text comes from
 texts.toml, in both languages, and each program's description from its
-manual page in that language. The page's editor is CodeMirror, bundled
-from NODE_MODULES into codemirror.js, and its compiler that of
-compiler.py, which compiles an edit with the page's own build's FLAGS (a
-list separated by semicolons) and whose licences are LICENCES (the same).
+manual page in that language. The page's editor is CodeMirror, and its
+compiler that of compiler.py, which compiles an edit with the page's own
+build's FLAGS (a list separated by semicolons) and whose licences are
+LICENCES (the same).
 The licences of the page, of xterm.js, of CodeMirror and of the compiler go
 with it. Nothing depends on the time or place of the build.
 """
@@ -37,16 +38,16 @@ import tomllib
 import compiler
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The page's own scripts and styles, copied into its folder as they are,
-# from the folders of the parts of the page they serve: running a program,
-# playing a recording, editing, and recording an edit's run.
+# The page's own styles, copied into its folder as they are, from the
+# folders of the parts of the page they serve: running a program, playing a
+# recording, editing, and recording an edit's run. Its modules are bundled
+# into its scripts (bundle.mjs).
 PAGE = os.path.join(HERE, "..", "page")
 PARTS = ["running", "playing", "editing", "recording"]
-SCRIPTS = ["loading.js", "wasi.js", "line_discipline.js", "page.js", "step_through.js", "editing.js"]
-# Loaded when a player first opens.
-PLAYER = ["recording.js", "calls.js", "player.js", "player.css"]
-# The scripts of the compiler's worker.
-WORKER_SCRIPTS = ["compile_worker.js", "instrument.js", "kept_compiler.js"]
+# The one script the page loads as it opens; the rest it loads when asked.
+SCRIPT = "page.js"
+# The script of the compiler's worker.
+WORKER_SCRIPT = "compile_worker.js"
 
 # The languages the page is made in, each with the folder its page is in.
 LANGUAGES = {"en": "", "ko": "ko/"}
@@ -193,7 +194,7 @@ def page(texts, source_root, lang, programs, compiler_name, worker_name):
     words = {key: text[lang] for key, text in texts["page"].items()}
     up = "../" if LANGUAGES[lang] else ""  # from the page's folder to the files both pages load
     sections = "".join(section(texts, source_root, lang, *program) for program in programs)
-    scripts = "".join(f'<script defer src="{up}{script}"></script>\n' for script in SCRIPTS)
+    scripts = f'<script defer src="{up}{SCRIPT}"></script>\n'
     # Each page names the other; the other page is its own folder's, from here.
     alternates = "".join(
         f'<link rel="alternate" hreflang="{other}" href="{up}{folder}index.html">\n'
@@ -248,7 +249,7 @@ def program_script(name, module):
         packed = gzip.compress(f.read(), compresslevel=9, mtime=0)
     return (
         f"// {name}, compiled to WebAssembly and gzip-compressed, in base64.\n"
-        f'"use strict";\nprogramLoaded("{name}", "{base64.b64encode(packed).decode()}");\n'
+        f'"use strict";\ntextpictures.page.programLoaded("{name}", "{base64.b64encode(packed).decode()}");\n'
     )
 
 
@@ -259,7 +260,7 @@ def recording_script(name, recording):
         data = f.read().strip()
     return (
         f"// {name}'s run, recorded step by step when the page was made, for its player.\n"
-        f'"use strict";\nrecordingLoaded("{name}", {data});\n'
+        f'"use strict";\ntextpictures.page.recordingLoaded("{name}", {data});\n'
     )
 
 
@@ -269,7 +270,7 @@ def texts_script(texts):
     later = {lang: {key: text[lang] for key, text in texts["later"].items()} for lang in LANGUAGES}
     return (
         "// The texts of the player and the editor, in every language the page is in.\n"
-        f'"use strict";\ntextsLoaded({json.dumps(later, ensure_ascii=False, indent=1)});\n'
+        f'"use strict";\ntextpictures.page.textsLoaded({json.dumps(later, ensure_ascii=False, indent=1)});\n'
     )
 
 
@@ -280,36 +281,20 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     xterm = os.path.join(node_modules, "@xterm", "xterm")
-    with open(os.path.join(xterm, "lib", "xterm.js"), encoding="utf-8") as f:
-        # The page ships no source maps, so nothing may ask for one.
-        script = re.sub(r"\n//# sourceMappingURL=\S+\s*$", "\n", f.read())
-    with open(os.path.join(out, "xterm.js"), "w", encoding="utf-8") as f:
-        f.write(script)
     shutil.copyfile(os.path.join(xterm, "css", "xterm.css"), os.path.join(out, "xterm.css"))
     shutil.copyfile(os.path.join(xterm, "LICENSE"), os.path.join(out, "xterm-LICENSE"))
     shutil.copyfile(os.path.join(source_root, "LICENSE"), os.path.join(out, "LICENSE"))
-    # The page's own files, but for the modules the build bundles.
+    # The page's own styles, and its scripts bundled from its modules.
     for part in PARTS:
         for own in sorted(os.listdir(os.path.join(PAGE, part))):
-            if not own.endswith(".mjs"):
+            if own.endswith(".css"):
                 shutil.copyfile(os.path.join(PAGE, part, own), os.path.join(out, own))
-    subprocess.run(
-        [
-            node,
-            os.path.join(HERE, "bundle.mjs"),
-            node_modules,
-            os.path.join(PAGE, "editing", "codemirror.mjs"),
-            os.path.join(out, "codemirror.js"),
-            os.path.join(out, "codemirror-LICENSE"),
-        ],
-        check=True,
-    )
+    subprocess.run([node, os.path.join(HERE, "bundle.mjs"), node_modules, out], check=True)
     compiler_name = compiler.make(out, node_modules, source_root, flags.split(";"), licences.split(";"))
-    # The compiler's worker, named after the compiler and the scripts it runs.
+    # The compiler's worker, named after the compiler and the script it runs.
     worker = hashlib.sha256(compiler_name.encode())
-    for script in WORKER_SCRIPTS:
-        with open(os.path.join(out, script), "rb") as f:
-            worker.update(f.read())
+    with open(os.path.join(out, WORKER_SCRIPT), "rb") as f:
+        worker.update(f.read())
     worker_name = f"textpictures-compiler-worker-{worker.hexdigest()[:16]}"
     with open(os.path.join(out, "texts.js"), "w", encoding="utf-8") as f:
         f.write(texts_script(texts))

@@ -5,27 +5,48 @@
 // compiler is made ready before its first compile when a compile is sure
 // to come (an edit's address), or when its files are kept in the browser
 // and cost nothing to take in (an editor opened).
-"use strict";
+import { PAGE_FOLDER, text } from "../running/index.js";
 
+/** @typedef {import("./compiler_messages.js").Compiled} Compiled */
+/** @typedef {import("./compiler_messages.js").FromCompiler} FromCompiler */
+/** @typedef {import("./compiler_messages.js").ToCompiler} ToCompiler */
+
+/**
+ * What a compile asked for waits for: its answer, and how much of the
+ * compiler has come in meanwhile.
+ * @typedef {object} Waiting
+ * @property {(compiled: Compiled) => void} resolve
+ * @property {(error: Error) => void} reject
+ * @property {(done: number, total: number) => void} fetched
+ */
+
+/** @type {MessagePort | null} */
 let compiler = null; // the worker, once started
+/** @type {Waiting[]} */
 const compiles = []; // what each compile asked for waits for, in the order asked
 
 // Whether the page can compile where it is.
-const canCompile = () => location.protocol !== "file:";
+export const canCompile = () => location.protocol !== "file:";
 
-// Makes the compiler ready, if the page can compile; with KEPT, only if
-// its files are kept in the browser already (under the name the page
-// carries on its root).
-async function warmCompiler(kept = false) {
+/**
+ * Makes the compiler ready, if the page can compile; with KEPT, only if
+ * its files are kept in the browser already (under the name the page
+ * carries on its root).
+ * @param {boolean} [kept]
+ */
+export async function warmCompiler(kept = false) {
     if (!canCompile()) return;
     if (kept) {
         try {
-            if (!(await globalThis.caches.has(document.documentElement.dataset.compiler))) return;
+            if (!(await globalThis.caches.has(/** @type {string} */ (document.documentElement.dataset.compiler))))
+                return;
         } catch {
             return; // a browser that keeps nothing
         }
     }
-    compilerWorker().postMessage({ warm: true });
+    /** @type {ToCompiler} */
+    const warm = { warm: true };
+    compilerWorker().postMessage(warm);
 }
 
 // The port to the compiler's worker, started if need be: a shared worker,
@@ -41,38 +62,49 @@ function compilerWorker() {
         const name = document.documentElement.dataset.compilerWorker;
         const worker =
             typeof SharedWorker === "function"
-                ? new SharedWorker(url, { type: "module", name, extendedLifetime: true })
+                ? new SharedWorker(url, /** @type {WorkerOptions} */ ({ type: "module", name, extendedLifetime: true }))
                 : new Worker(url, { type: "module" });
-        compiler = worker.port ?? worker;
-        compiler.addEventListener("message", ({ data }) => {
-            if (data.fetched !== undefined) {
+        // A worker's messages come and go as a port's do.
+        const port = /** @type {MessagePort} */ ("port" in worker ? worker.port : worker);
+        compiler = port;
+        port.addEventListener("message", (/** @type {MessageEvent<FromCompiler>} */ { data }) => {
+            if ("fetched" in data) {
                 compiles[0]?.fetched(data.fetched, data.total);
                 return;
             }
-            const { resolve, reject } = compiles.shift();
-            if (data.broke) reject(new Error(text("compiler_broke", { reason: data.broke })));
-            else resolve(data);
+            const { resolve, reject } = /** @type {Waiting} */ (compiles.shift());
+            if ("broke" in data && data.broke) reject(new Error(text("compiler_broke", { reason: data.broke })));
+            else resolve(/** @type {Compiled} */ (data));
         });
-        compiler.start?.();
+        if ("start" in port) port.start();
         worker.addEventListener("error", (event) => {
             for (const { reject } of compiles.splice(0))
-                reject(new Error(text("compiler_broke", { reason: event.message })));
+                reject(new Error(text("compiler_broke", { reason: /** @type {ErrorEvent} */ (event).message })));
             compiler = null;
         });
     }
     return compiler;
 }
 
-// Compiles SOURCE as the program at PATH in the repository. Answers with
-// { program, said } (the program's bytes and what the compiler said), or
-// { said } when it did not compile, or fails when the compiler could not
-// run; FETCHED(done, total) is told how much of the compiler has come in
-// while it is first fetched. With RECORD, the program records its run, and
-// the answer has the table its recorder reads as well.
-function compileSource(path, source, fetched, record = false) {
+/**
+ * Compiles SOURCE as the program at PATH in the repository. Answers with
+ * the program and what the compiler said, or with only what it said when
+ * it did not compile, or fails when the compiler could not run; FETCHED is
+ * told how much of the compiler has come in while it is first fetched.
+ * With RECORD, the program records its run, and the answer has the table
+ * its recorder reads as well.
+ * @param {string} path
+ * @param {string} source
+ * @param {(done: number, total: number) => void} fetched
+ * @param {boolean} [record]
+ * @returns {Promise<Compiled>}
+ */
+export function compileSource(path, source, fetched, record = false) {
     const worker = compilerWorker();
     return new Promise((resolve, reject) => {
         compiles.push({ resolve, reject, fetched });
-        worker.postMessage({ path, source, record });
+        /** @type {ToCompiler} */
+        const asked = { path, source, record };
+        worker.postMessage(asked);
     });
 }

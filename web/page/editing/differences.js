@@ -5,10 +5,17 @@
 // recording, recordings/NAME.js): the program run when the page was made,
 // stairprompt typed 5. Screens are compared cell by cell, row by row; a cell
 // past the end of a row or of the screen is a blank.
-"use strict";
+import { element, loadPart, loadRecording, text } from "../running/index.js";
 
-// A screen as rows of cells, each a character, "" for the second column of
-// a wide one.
+/** @typedef {import("@xterm/xterm").Terminal} Terminal */
+/** @typedef {import("../playing/recording_format.js").Recording} Recording */
+
+/**
+ * A screen as rows of cells, each a character, "" for the second column of
+ * a wide one.
+ * @param {Terminal} terminal
+ * @returns {string[][]}
+ */
 function terminalScreen(terminal) {
     const buffer = terminal.buffer.active;
     return Array.from({ length: terminal.rows }, (_, y) => {
@@ -21,7 +28,15 @@ function terminalScreen(terminal) {
     });
 }
 
-function ownScreen(recording, rows, cols) {
+/**
+ * The screen RECORDING leaves, ROWS by COLS, as the player replays it.
+ * @param {typeof import("../playing/index.js").replayScreen} replayScreen
+ * @param {Recording} recording
+ * @param {number} rows
+ * @param {number} cols
+ * @returns {string[][]}
+ */
+function ownScreen(replayScreen, recording, rows, cols) {
     const screen = replayScreen(recording, rows, cols)(recording.steps.length);
     return Array.from({ length: rows }, (_, y) => {
         const cells = screen.cells(y);
@@ -29,8 +44,13 @@ function ownScreen(recording, rows, cols) {
     });
 }
 
-// The cells [row, column] where two screens differ.
+/**
+ * The cells [row, column] where two screens differ.
+ * @param {string[][]} one
+ * @param {string[][]} other
+ */
 function differingCells(one, other) {
+    /** @type {[number, number][]} */
     const cells = [];
     for (let y = 0; y < Math.max(one.length, other.length); y++) {
         const [a, b] = [one[y] ?? [], other[y] ?? []];
@@ -39,22 +59,27 @@ function differingCells(one, other) {
     return cells;
 }
 
+/** @param {HTMLElement} section */
 function unmark(section) {
     section.querySelector(".differences")?.remove();
     section.querySelector(".differs")?.remove();
     delete section.dataset.differs;
 }
 
-// Marks on the section's TERMINAL the cells where its screen differs from the
-// program's own.
-async function markDifferences(section, terminal) {
+/**
+ * Marks on the section's TERMINAL the cells where its screen differs from the
+ * program's own.
+ * @param {HTMLElement} section
+ * @param {Terminal} terminal
+ */
+export async function markDifferences(section, terminal) {
     const name = section.id;
-    const [recording] = await Promise.all([loadRecording(name), loadScript("recording.js")]);
+    const [recording, { replayScreen }] = await Promise.all([loadRecording(name), loadPart("player")]);
     unmark(section);
-    const own = ownScreen(recording, Number(section.dataset.rows), Number(section.dataset.cols));
+    const own = ownScreen(replayScreen, recording, Number(section.dataset.rows), Number(section.dataset.cols));
     const cells = differingCells(terminalScreen(terminal), own);
-    const screen = section.querySelector(".xterm-screen");
-    const box = section.querySelector(".terminal-box");
+    const screen = element(section, ".xterm-screen");
+    const box = element(section, ".terminal-box");
     const [at, inside] = [screen.getBoundingClientRect(), box.getBoundingClientRect()];
     const [width, height] = [at.width / terminal.cols, at.height / terminal.rows];
     const marks = document.createElement("div");
@@ -75,12 +100,15 @@ async function markDifferences(section, terminal) {
         cells.length === 0
             ? text("differs_none", { name })
             : text(cells.length === 1 ? "differs_one" : "differs", { count: cells.length, name });
-    section.querySelector(".controls").after(count);
-    section.dataset.differs = cells.length;
+    element(section, ".controls").after(count);
+    section.dataset.differs = String(cells.length);
 }
 
-// A new run in the section, of whatever program, clears the marks.
-function clearDifferencesOnRun(section) {
+/**
+ * A new run in the section, of whatever program, clears the marks.
+ * @param {HTMLElement} section
+ */
+export function clearDifferencesOnRun(section) {
     new MutationObserver(() => {
         if (section.dataset.state === "running") unmark(section);
     }).observe(section, { attributes: true, attributeFilter: ["data-state"] });

@@ -2,12 +2,15 @@
 // with no server to keep it: DATA is the source's UTF-8 compressed with raw
 // DEFLATE, as CompressionStream("deflate-raw") makes it, in base64url without
 // padding.
-"use strict";
 
 // The most an address's source may unpack to: a few bytes of DEFLATE can
 // unpack to gigabytes, which would take the tab's memory before any check.
 const MOST_UNPACKED = 1 << 20;
 
+/**
+ * @param {Uint8Array<ArrayBuffer>} bytes
+ * @param {CompressionStream | DecompressionStream} stream
+ */
 async function through(bytes, stream) {
     return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
 }
@@ -17,8 +20,10 @@ async function through(bytes, stream) {
 // a time, as it asks for them, so that no piece of what it unpacks can be
 // much larger than a quarter of a megabyte: a browser may unpack all it is
 // given at once.
+/** @param {Uint8Array<ArrayBuffer>} bytes */
 async function unpacked(bytes) {
     let at = 0;
+    /** @type {ReadableStream<Uint8Array<ArrayBuffer>>} */
     const pieces = new ReadableStream({
         pull(controller) {
             if (at < bytes.length) controller.enqueue(bytes.slice(at, (at += 256)));
@@ -26,6 +31,7 @@ async function unpacked(bytes) {
         },
     });
     const reader = pieces.pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+    /** @type {Uint8Array<ArrayBuffer>[]} */
     const parts = [];
     let size = 0;
     for (let part; !(part = await reader.read()).done;) {
@@ -39,8 +45,12 @@ async function unpacked(bytes) {
     return new Uint8Array(await new Blob(parts).arrayBuffer());
 }
 
-// The address of NAME's editor holding SOURCE.
-async function editAddress(name, source) {
+/**
+ * The address of NAME's editor holding SOURCE.
+ * @param {string} name
+ * @param {string} source
+ */
+export async function editAddress(name, source) {
     const packed = await through(new TextEncoder().encode(source), new CompressionStream("deflate-raw"));
     let binary = "";
     for (let i = 0; i < packed.length; i += 8192) binary += String.fromCharCode(...packed.subarray(i, i + 8192));
@@ -50,7 +60,8 @@ async function editAddress(name, source) {
 
 // The source the DATA of an address holds; fails if it holds none, or one
 // too large to unpack.
-async function sourceOfAddress(data) {
+/** @param {string} data */
+export async function sourceOfAddress(data) {
     const binary = atob(data.replace(/-/g, "+").replace(/_/g, "/"));
     const packed = Uint8Array.from(binary, (c) => c.charCodeAt(0));
     return new TextDecoder("utf-8", { fatal: true }).decode(await unpacked(packed));

@@ -3,44 +3,71 @@
 // it does, and Stop ends it at once however it is stuck. To the section's
 // terminal it is a program like its own (startProgram in wasi.js): its
 // writes and reads come from the worker and go back to it.
-"use strict";
+import { PAGE_FOLDER, STOPPED, text } from "../running/index.js";
 
-// Starts the compiled PROGRAM (its bytes) under NAME, with io as
-// startProgram takes it. Returns { finished, stop }: finished is a promise
-// of the exit status, or STOPPED once stop() has been called, and fails
-// with what ended the program when it crashed. A program made to record its
-// run is given its instrumentation's TABLE, and the answer has its
-// recording as well: { steps, capped } and its facts, the steps filled in as
-// they come, so that a run stopped keeps those recorded until then.
-function startEditedProgram(program, name, io, table = null) {
+/** @typedef {import("../running/wasi.js").Io} Io */
+/** @typedef {import("../running/wasi.js").Program} Program */
+/** @typedef {import("../playing/recording_format.js").Recording} Recording */
+/** @typedef {import("./run_messages.js").FromRun} FromRun */
+/** @typedef {import("./run_messages.js").ToRun} ToRun */
+
+/**
+ * An edited program started: a program, and, if it records its run, the
+ * recording, its steps filled in as they come, so that a run stopped keeps
+ * those recorded until then.
+ * @typedef {Program & { recording?: Omit<Recording, "program"> }} EditedProgram
+ */
+
+/**
+ * Starts the compiled PROGRAM (its bytes) under NAME, with io as
+ * startProgram takes it. Its finished fails with what ended the program
+ * when it crashed. A program made to record its run is given its
+ * instrumentation's TABLE.
+ * @param {Uint8Array<ArrayBuffer>} program
+ * @param {string} name
+ * @param {Io} io
+ * @param {import("../recording/instrument.js").Table | null} [table]
+ * @returns {EditedProgram}
+ */
+export function startEditedProgram(program, name, io, table = null) {
     const worker = new Worker(new URL("run_worker.js", PAGE_FOLDER));
-    let settle;
+    /** @type {{ resolve: (status: number | "stopped") => void, reject: (error: Error) => void }} */
+    let settle = { resolve: () => {}, reject: () => {} };
+    /** @type {Promise<number | "stopped">} */
     const finished = new Promise((resolve, reject) => (settle = { resolve, reject }));
+    /**
+     * @param {"resolve" | "reject"} how
+     * @param {any} value
+     */
     const end = (how, value) => {
         worker.terminate();
         settle[how](value);
     };
+    /** @param {string} reason */
     const crashed = (reason) => new Error(text("crashed", { reason }));
-    const recording = { steps: [], capped: false };
-    worker.addEventListener("message", ({ data }) => {
-        if (data.steps) {
+    // Its facts come with its first steps.
+    const recording = /** @type {Omit<Recording, "program">} */ (/** @type {unknown} */ ({ steps: [], capped: false }));
+    /** @param {ToRun} message @param {Transferable[]} [transfer] */
+    const tell = (message, transfer = []) => worker.postMessage(message, transfer);
+    worker.addEventListener("message", (/** @type {MessageEvent<FromRun>} */ { data }) => {
+        if ("steps" in data) {
             for (const step of data.steps) recording.steps.push(step);
             Object.assign(recording, data.facts);
-        } else if (data.facts) {
+        } else if ("capped" in data) {
             Object.assign(recording, data.facts, { capped: data.capped });
-        } else if (data.write) {
+        } else if ("write" in data) {
             const length = data.write.length;
-            Promise.resolve(io.write(data.write)).then(() => worker.postMessage({ taken: length }));
-        } else if (data.read !== undefined) {
-            Promise.resolve(io.read(data.read)).then((typed) => worker.postMessage({ typed }));
-        } else if (data.exit !== undefined) {
+            Promise.resolve(io.write(data.write)).then(() => tell({ taken: length }));
+        } else if ("read" in data) {
+            Promise.resolve(io.read(data.read)).then((typed) => tell({ typed }));
+        } else if ("exit" in data) {
             end("resolve", data.exit);
-        } else if (data.crash) {
+        } else if ("crash" in data) {
             const [kind, said] = data.crash;
             end("reject", crashed(kind === "other" ? said : text(`crash_${kind}`)));
         }
     });
     worker.addEventListener("error", (event) => end("reject", crashed(event.message)));
-    worker.postMessage({ program: program.slice(), name, record: table });
+    tell({ program: program.slice(), name, record: table });
     return { finished, stop: () => end("resolve", STOPPED), ...(table ? { recording } : {}) };
 }

@@ -5,24 +5,22 @@
 // edit's run, recorded first. An address brings its section into view. Edit
 // again closes the editor, keeping the edit; Reset gives back the program's
 // own source. A section whose program has an edit kept in the browser says
-// so. The editor (editor.js), CodeMirror and the rest of what editing needs
-// load only when an editor first opens, and the compiler only when an edit
-// is first run.
-"use strict";
+// so. It loads with the page; the editor, CodeMirror and the rest of what
+// editing needs (editor.js, from index.js here) load only when an editor
+// first opens, and the compiler only when an edit is first run.
+import { openPlayer } from "../playing/step_through.js";
+import { element } from "../running/html.js";
+import { loadPart, loadScript, loadStyle, loadedPart } from "../running/loading.js";
+import { runInstead } from "../running/page.js";
+import { text } from "../running/texts.js";
 
-const EDITING = [
-    "texts.js",
-    "codemirror.js",
-    "edit_address.js",
-    "compiling.js",
-    "growing_terminal.js",
-    "edited_run.js",
-    "recording.js",
-    "differences.js",
-    "editor.js",
-    "edited_recording.js",
-];
+/** @typedef {import("./editor.js").Editor} Editor */
 
+// What editing needs, loaded when an editor first opens: the editor and
+// the texts it shows.
+const loadEditing = () => Promise.all([loadPart("editor"), loadScript("texts.js")]);
+
+/** @param {string} name */
 const isKept = (name) => {
     try {
         return localStorage.getItem(`textpictures:edit:${name}`) !== null;
@@ -31,23 +29,29 @@ const isKept = (name) => {
     }
 };
 
-// Opens the section's editor, holding SOURCE if given, the address
-// following it unless FOLLOW is false; answers the editor. From the moment
-// it is asked for, Run runs what the editor will hold, once it is open.
+/**
+ * Opens the section's editor, holding SOURCE if given, the address
+ * following it unless FOLLOW is false; answers the editor. From the moment
+ * it is asked for, Run runs what the editor will hold, once it is open.
+ * @param {HTMLElement} section
+ * @param {string | null} [source]
+ * @param {boolean} [follow]
+ * @returns {Promise<Editor | null>}
+ */
 async function openEditor(section, source = null, follow = true) {
     const opening = (async () => {
-        await Promise.all([...EDITING.map(loadScript), loadStyle("editor.css")]);
-        warmCompiler(true);
-        await showEditor(section, source, follow);
+        const [[editing]] = await Promise.all([loadEditing(), loadStyle("editor.css")]);
+        editing.warmCompiler(true);
+        await editing.showEditor(section, source, follow);
         section.querySelector(".kept")?.remove();
-        return editors.get(section);
+        return /** @type {Editor} */ (editing.editorOf(section));
     })();
     if (!runInstead.has(section)) runInstead.set(section, () => opening.then((editor) => editor?.run()));
     try {
         return await opening;
     } catch (error) {
         runInstead.delete(section);
-        section.querySelector(".exit").textContent = error.message;
+        element(section, ".exit").textContent = /** @type {Error} */ (error).message;
         return null;
     }
 }
@@ -55,22 +59,24 @@ async function openEditor(section, source = null, follow = true) {
 async function followEditAddress() {
     const found = /^#(\w+)\/edit\/([\w-]*)(?:\/(?:step\/(\d+)|cell\/(\d+)\/(\d+)))?$/.exec(location.hash);
     const section = found && document.getElementById(found[1]);
-    if (section?.tagName !== "SECTION") return;
+    if (!found || !section || section.tagName !== "SECTION") return;
     if (!section.classList.contains("editing")) section.scrollIntoView();
     // The address compiles its edit: the compiler is made ready meanwhile.
-    loadScript("compiling.js")
-        .then(() => warmCompiler())
+    loadPart("editor")
+        .then((editing) => editing.warmCompiler())
         .catch(() => {});
-    await Promise.all(EDITING.map(loadScript));
+    const [editing] = await loadEditing();
     let source;
     try {
-        source = await sourceOfAddress(found[2]);
+        source = await editing.sourceOfAddress(found[2]);
     } catch (error) {
         // An address that holds no source opens nothing; one whose source
         // is far too large opens the editor as it was, refusing it.
-        if (error.tooLarge) (await openEditor(section))?.refuse(error.tooLarge);
+        const { tooLarge } = /** @type {{ tooLarge?: number }} */ (error);
+        if (tooLarge) (await openEditor(section))?.refuse(tooLarge);
         return;
     }
+    /** @type {import("../playing/player.js").Place | null} */
     const place =
         found[3] !== undefined
             ? { step: Number(found[3]) }
@@ -82,16 +88,18 @@ async function followEditAddress() {
     else editor?.run();
 }
 
-for (const section of document.querySelectorAll("section[id]")) {
-    const edit = section.querySelector(".edit");
-    const reset = section.querySelector(".reset");
+for (const section of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll("section[id]"))) {
+    const edit = element(section, ".edit");
+    /** @type {HTMLButtonElement} */
+    const reset = element(section, ".reset");
     edit.addEventListener("click", () => {
-        if (edit.getAttribute("aria-pressed") === "true") editors.get(section).close();
+        if (edit.getAttribute("aria-pressed") === "true") loadedPart("editor")?.editorOf(section)?.close();
         else openEditor(section);
     });
     reset.addEventListener("click", async () => {
-        if (typeof editors !== "undefined" && editors.has(section)) {
-            editors.get(section).reset();
+        const editor = loadedPart("editor")?.editorOf(section);
+        if (editor) {
+            editor.reset();
         } else {
             try {
                 localStorage.removeItem(`textpictures:edit:${section.id}`);
@@ -106,7 +114,7 @@ for (const section of document.querySelectorAll("section[id]")) {
         const note = document.createElement("p");
         note.className = "kept";
         note.textContent = text("edit_kept");
-        section.querySelector(".controls").after(note);
+        element(section, ".controls").after(note);
         reset.disabled = false;
     }
 }

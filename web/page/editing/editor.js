@@ -1,6 +1,6 @@
 // The editor: Edit turns a section's listing into an editor of the program's
-// source (CodeMirror, codemirror.js). While it is open, Run compiles what it
-// holds in the page (compiling.js) and runs that in the section's terminal
+// source (CodeMirror). While it is open, Run compiles what it holds in the
+// page (compiling.js) and runs that in the section's terminal
 // (edited_run.js), which grows to what it writes (growing_terminal.js), and
 // marks where its screen differs from the program's own (differences.js).
 // What the compiler says is listed under the editor, each line of the
@@ -8,8 +8,59 @@
 // compile leaves the terminal as it was. What is typed is kept in the
 // browser until Reset, and the address follows the editor as
 // #NAME/edit/DATA (edit_address.js).
-"use strict";
+import { defaultKeymap, history as undoHistory, historyKeymap } from "@codemirror/commands";
+import { cpp } from "@codemirror/lang-cpp";
+import { bracketMatching, indentOnInput, syntaxHighlighting } from "@codemirror/language";
+import { EditorState, StateEffect, StateField, Transaction } from "@codemirror/state";
+import {
+    Decoration,
+    EditorView,
+    drawSelection,
+    highlightActiveLineGutter,
+    keymap,
+    lineNumbers,
+} from "@codemirror/view";
+import { classHighlighter } from "@lezer/highlight";
+import { PAGE_FOLDER, element, escapeHtml, runInSection, runInstead, text } from "../running/index.js";
+import { canCompile, compileSource } from "./compiling.js";
+import { clearDifferencesOnRun, markDifferences } from "./differences.js";
+import { editAddress } from "./edit_address.js";
+import { startEditedProgram } from "./edited_run.js";
+import { growingTerminal } from "./growing_terminal.js";
 
+/** @typedef {import("./compiler_messages.js").Compiled} Compiled */
+
+/**
+ * What a section's editor answers: open(source, follow) opens it, holding
+ * SOURCE if given, or else what it held, the edit kept or the program's own
+ * source, the address following it unless FOLLOW is false (a player is to
+ * open); source() is what it holds, and edited() whether the section's
+ * program is edited, the editor open and holding other than the program's
+ * own source; compileEdit(record) compiles what it holds; close() closes
+ * it, keeping the edit; reset() gives back the program's own source, no
+ * edit kept; run() compiles and runs what it holds; refuse(size) says that
+ * a source of SIZE bytes is too large to compile; and view is its
+ * CodeMirror view, for what drives the editor from outside, as the page's
+ * tests do.
+ * @typedef {object} Editor
+ * @property {(source: string | null, follow?: boolean) => Promise<void>} open
+ * @property {() => string} source
+ * @property {() => boolean} edited
+ * @property {(record?: boolean) => Promise<Compiled | null>} compileEdit
+ * @property {() => void} close
+ * @property {() => void} reset
+ * @property {() => Promise<void>} run
+ * @property {(size: number) => void} refuse
+ * @property {EditorView} view
+ */
+
+/**
+ * A line the compiler spoke of: the line of the source, if any, the kind
+ * of what it said, and what it said.
+ * @typedef {{ line: number | null, kind: string, message: string }} Diagnostic
+ */
+
+/** @type {Map<HTMLElement, Editor>} */
 const editors = new Map(); // each section's editor, made when it first opens
 const MOST_SOURCE_KB = 100; // the largest source the page compiles, in KB of 1024 bytes
 
@@ -18,19 +69,44 @@ const DIAGNOSTIC = /^(.+?):(\d+):\d+: ((?:fatal )?error|warning|note): (.*)$/;
 const INCLUDED = /^In file included from (.+?):(\d+):$/;
 const LINKER = /^wasm-ld: (error|warning): (.*)$/;
 
-// Where an edit of NAME is kept in the browser.
+/**
+ * Where an edit of NAME is kept in the browser.
+ * @param {string} name
+ */
 const keptKey = (name) => `textpictures:edit:${name}`;
 
-function showEditor(section, source, follow = true) {
-    if (!editors.has(section)) editors.set(section, makeEditor(section));
-    return editors.get(section).open(source, follow);
+/**
+ * Opens the section's editor, made if need be, as its open() does.
+ * @param {HTMLElement} section
+ * @param {string | null} source
+ * @param {boolean} [follow]
+ */
+export function showEditor(section, source, follow = true) {
+    let editor = editors.get(section);
+    if (!editor) {
+        editor = makeEditor(section);
+        editors.set(section, editor);
+    }
+    return editor.open(source, follow);
 }
+
+/**
+ * The section's editor, once it has been opened.
+ * @param {HTMLElement} section
+ */
+export const editorOf = (section) => editors.get(section);
 
 // The diagnostics in what the compiler SAID of the source at PATH, each
 // { line, kind, message }: the line is the source's, or, for one in a
 // header, that of the source's #include that brought the header in.
+/**
+ * @param {string} said
+ * @param {string} path
+ */
 function diagnostics(said, path) {
+    /** @type {Diagnostic[]} */
     const found = [];
+    /** @type {number | null} */
     let including = null;
     for (const line of said.split("\n")) {
         const included = INCLUDED.exec(line);
@@ -54,14 +130,18 @@ function diagnostics(said, path) {
     return found;
 }
 
+/**
+ * @param {HTMLElement} section
+ * @returns {Editor}
+ */
 function makeEditor(section) {
     const name = section.id;
-    const path = section.querySelector(".source-name").textContent;
-    const listing = section.querySelector(".listing");
-    const own = listing.textContent; // the program's own source, exactly
-    const editButton = section.querySelector(".edit");
-    const resetButton = section.querySelector(".reset");
-    const cm = CodeMirror;
+    const path = /** @type {string} */ (element(section, ".source-name").textContent);
+    const listing = element(section, ".listing");
+    const own = /** @type {string} */ (listing.textContent); // the program's own source, exactly
+    const editButton = element(section, ".edit");
+    /** @type {HTMLButtonElement} */
+    const resetButton = element(section, ".reset");
 
     const box = document.createElement("div");
     box.className = "editor";
@@ -71,52 +151,56 @@ function makeEditor(section) {
 <h3 class="diagnostics-heading" hidden>${text("diagnostics")}</h3>
 <ol data-diagnostics></ol>`;
     listing.after(box);
-    const status = box.querySelector("[data-compile-status]");
-    const progress = box.querySelector("progress");
-    const list = box.querySelector("[data-diagnostics]");
+    const status = element(box, "[data-compile-status]");
+    /** @type {HTMLProgressElement} */
+    const progress = element(box, "progress");
+    const list = element(box, "[data-diagnostics]");
 
     // The lines the compiler named, marked in the editor.
-    const setMarks = cm.StateEffect.define();
-    const marks = cm.StateField.define({
-        create: () => cm.Decoration.none,
+    /** @type {import("@codemirror/state").StateEffectType<import("@codemirror/view").DecorationSet>} */
+    const setMarks = StateEffect.define();
+    const marks = StateField.define({
+        create: () => Decoration.none,
         update(value, change) {
             value = value.map(change.changes);
             for (const effect of change.effects) if (effect.is(setMarks)) value = effect.value;
             return value;
         },
-        provide: (field) => cm.EditorView.decorations.from(field),
+        provide: (field) => EditorView.decorations.from(field),
     });
 
+    /** @type {string | null} */
     let kept = null;
     try {
         kept = localStorage.getItem(keptKey(name));
     } catch {
         // Nothing is kept.
     }
-    let saveTimer = null;
-    const view = new cm.EditorView({
-        parent: box.querySelector(".editor-view"),
-        state: cm.EditorState.create({
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    let saveTimer;
+    const view = new EditorView({
+        parent: element(box, ".editor-view"),
+        state: EditorState.create({
             doc: kept ?? own,
             extensions: [
-                cm.lineNumbers(),
-                cm.highlightActiveLineGutter(),
-                cm.history(),
-                cm.drawSelection(),
-                cm.indentOnInput(),
-                cm.bracketMatching(),
-                cm.syntaxHighlighting(cm.classHighlighter),
-                cm.cpp(),
-                cm.keymap.of([...cm.defaultKeymap, ...cm.historyKeymap]),
+                lineNumbers(),
+                highlightActiveLineGutter(),
+                undoHistory(),
+                drawSelection(),
+                indentOnInput(),
+                bracketMatching(),
+                syntaxHighlighting(classHighlighter),
+                cpp(),
+                keymap.of([...defaultKeymap, ...historyKeymap]),
                 marks,
                 // Its text is in the page's order of focus, as the scroller it is in must show.
-                cm.EditorView.contentAttributes.of({ "aria-label": text("editor_label", { name }), tabindex: "0" }),
-                cm.EditorView.updateListener.of((update) => {
+                EditorView.contentAttributes.of({ "aria-label": text("editor_label", { name }), tabindex: "0" }),
+                EditorView.updateListener.of((update) => {
                     if (!update.docChanged) return;
                     // Only what the reader types is kept: an edit opened from
                     // a link does not replace one of their own until they
                     // change it.
-                    const typed = update.transactions.some((change) => change.annotation(cm.Transaction.userEvent));
+                    const typed = update.transactions.some((change) => change.annotation(Transaction.userEvent));
                     clearTimeout(saveTimer);
                     saveTimer = setTimeout(() => save(typed), 300);
                 }),
@@ -126,7 +210,10 @@ function makeEditor(section) {
 
     const current = () => view.state.doc.toString();
 
-    // Keeps the text, if typed, and puts it in the address.
+    /**
+     * Keeps the text, if typed, and puts it in the address.
+     * @param {boolean} typed
+     */
     async function save(typed) {
         const source = current();
         if (typed) {
@@ -142,6 +229,7 @@ function makeEditor(section) {
             followEditor(await editAddress(name, source));
     }
 
+    /** @param {string} source */
     function replace(source) {
         view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: source } });
     }
@@ -149,19 +237,25 @@ function makeEditor(section) {
     // What the compiler is doing, said, and named in the status's
     // data-compile-status: fetching, compiling, done, failed, refused (a
     // source too large), needs-http or broken (the compiler could not run).
+    /**
+     * @param {string} phase
+     * @param {string} key
+     * @param {Record<string, unknown>} [values]
+     */
     function say(phase, key, values) {
         status.dataset.compileStatus = phase;
         status.textContent = text(key, values);
     }
 
+    /** @param {Diagnostic[]} found */
     function showDiagnostics(found) {
         list.innerHTML = "";
-        box.querySelector(".diagnostics-heading").hidden = found.length === 0;
+        element(box, ".diagnostics-heading").hidden = found.length === 0;
         for (const { line, kind, message } of found) {
             const item = document.createElement("li");
             item.className = kind.replace("fatal ", "");
             if (line) {
-                item.dataset.line = line;
+                item.dataset.line = String(line);
                 const to = document.createElement("button");
                 to.type = "button";
                 to.textContent = text("diagnostic_line", { line });
@@ -180,15 +274,17 @@ function makeEditor(section) {
         const lines = found
             .filter(({ line, kind }) => line && kind !== "note")
             .map(({ line, kind, message }) =>
-                cm.Decoration.line({
+                Decoration.line({
                     class: kind === "warning" ? "marked-warning" : "marked-error",
                     attributes: { title: message },
-                }).range(view.state.doc.line(Math.min(line, view.state.doc.lines)).from),
+                }).range(view.state.doc.line(Math.min(/** @type {number} */ (line), view.state.doc.lines)).from),
             );
-        view.dispatch({ effects: setMarks.of(cm.Decoration.set(lines, true)) });
+        view.dispatch({ effects: setMarks.of(Decoration.set(lines, true)) });
     }
 
+    /** @type {Promise<void>} */
     let compiled = Promise.resolve(); // the compile asked for last, once done
+    /** @type {{ source: string, record: boolean } | null} */
     let asked = null; // that compile's source, and whether it records, until it is done
 
     // Compiles what the editor holds, after any compile asked for before,
@@ -196,13 +292,17 @@ function makeEditor(section) {
     // { program, said } (and the recorder's table when RECORD asks for a
     // program that records its run), or null when there is nothing to run,
     // or when the same compile is asked for again before it is done.
+    /**
+     * @param {boolean} [record]
+     * @returns {Promise<Compiled | null>}
+     */
     async function compileEdit(record = false) {
         const source = current();
         if (asked?.source === source && asked.record === record) return null;
         const mine = { source, record };
         asked = mine;
         const before = compiled;
-        let done;
+        let done = () => {};
         compiled = new Promise((resolve) => (done = resolve));
         try {
             await before;
@@ -213,6 +313,11 @@ function makeEditor(section) {
         }
     }
 
+    /**
+     * @param {string} source
+     * @param {boolean} record
+     * @returns {Promise<Compiled | null>}
+     */
     async function compileNow(source, record) {
         const size = new TextEncoder().encode(source).length;
         if (size > MOST_SOURCE_KB * 1024) {
@@ -223,7 +328,8 @@ function makeEditor(section) {
             // The one command that serves the page's folder, and where it then is.
             const folder = decodeURIComponent(PAGE_FOLDER.pathname);
             const page = location.pathname.slice(PAGE_FOLDER.pathname.length);
-            const code = (words) => `<code>${words.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`)}</code>`;
+            /** @param {string} words */
+            const code = (words) => `<code>${escapeHtml(words)}</code>`;
             say("needs-http", "needs_http", { command: "", address: "" });
             status.innerHTML = text("needs_http", {
                 command: code(`python3 -m http.server -d ${/\s/.test(folder) ? `'${folder}'` : folder}`),
@@ -262,7 +368,7 @@ function makeEditor(section) {
         } catch (error) {
             progress.hidden = true;
             status.dataset.compileStatus = "broken";
-            status.textContent = error.message;
+            status.textContent = /** @type {Error} */ (error).message;
             return null;
         }
     }
@@ -270,10 +376,11 @@ function makeEditor(section) {
     async function run() {
         const compiled = await compileEdit();
         if (!compiled) return;
+        const program = /** @type {Uint8Array<ArrayBuffer>} */ (compiled.program);
         runInSection(section, (terminal) => {
             const written = growingTerminal(section, terminal);
             return {
-                start: (io) => startEditedProgram(compiled.program, name, io),
+                start: (io) => startEditedProgram(program, name, io),
                 written,
                 ended: () => {
                     written.finish();
@@ -286,9 +393,6 @@ function makeEditor(section) {
     clearDifferencesOnRun(section);
 
     return {
-        // Opens the editor, holding SOURCE if given, or else what it held:
-        // first the edit kept, or the program's own source. The address
-        // follows it, unless FOLLOW is false (a player is to open).
         async open(source, follow = true) {
             if (source !== null && source !== current()) replace(source);
             section.classList.add("editing");
@@ -297,8 +401,6 @@ function makeEditor(section) {
             runInstead.set(section, run);
             if (follow) followEditor(await editAddress(name, current()));
         },
-        // What the editor holds, and whether the section's program is edited:
-        // the editor open, holding other than the program's own source.
         source: current,
         edited: () => section.classList.contains("editing") && current() !== own,
         compileEdit,
@@ -308,7 +410,6 @@ function makeEditor(section) {
             runInstead.delete(section);
             followEditor(`#${name}`);
         },
-        // Back to the program's own source, no edit kept.
         reset() {
             replace(own);
             showDiagnostics([]);
@@ -321,16 +422,18 @@ function makeEditor(section) {
             }
         },
         run,
-        // Says that a source of SIZE bytes is too large to compile.
         refuse: (size) => say("refused", "too_large", { size, limit: MOST_SOURCE_KB }),
+        view,
     };
 }
 
 // The address follows the editor last changed, though not more often than
 // four times a second; but an address that a link or the reader gives
 // meanwhile stands.
-let editAddressTimer = null;
+/** @type {ReturnType<typeof setTimeout> | undefined} */
+let editAddressTimer;
 
+/** @param {string} address */
 function followEditor(address) {
     clearTimeout(editAddressTimer);
     const given = location.hash;

@@ -5,32 +5,41 @@
 // whole. Rows are added at most ten times a second, as each resize lays the
 // page out again: meanwhile the terminal scrolls, and the rows it grows by
 // bring back from its scrollback what scrolled off its top.
-"use strict";
+import { columns, resizeTerminal } from "../running/index.js";
 
 const MOST_COLUMNS = 200;
 const MOST_ROWS = 100;
 
-// Answers the function that sees each write to the section's TERMINAL
-// (text, or bytes of UTF-8) and grows the terminal to take it; its
-// finish() adds at once the rows still to come.
-function growingTerminal(section, terminal) {
+/**
+ * Answers the function that sees each write to the section's TERMINAL
+ * (text, or bytes of UTF-8) and grows the terminal to take it; its
+ * finish() adds at once the rows still to come.
+ * @param {HTMLElement} section
+ * @param {import("@xterm/xterm").Terminal} terminal
+ * @returns {((data: Uint8Array | string) => void) & { finish: () => void }}
+ */
+export function growingTerminal(section, terminal) {
     const decoder = new TextDecoder();
     let row = 0;
     let col = 0;
     let wanted = terminal.rows; // the rows the writes so far want
+    /** @type {ReturnType<typeof setTimeout> | null} */
     let growing = null; // the coming resize that adds them
     const grow = () => {
-        clearTimeout(growing);
+        clearTimeout(growing ?? undefined);
         growing = null;
         if (wanted > terminal.rows) resizeTerminal(section, terminal, terminal.cols, wanted);
     };
+    /** @param {Uint8Array | string} data */
     const written = (data) => {
         const written = typeof data === "string" ? data : decoder.decode(data, { stream: true });
         let cols = terminal.cols;
         let rows = terminal.rows;
         for (let i = 0; i < written.length;) {
+            /* eslint-disable no-control-regex -- a control sequence begins with ESC */
             const move = /^\x1b\[(\d*);(\d*)[fH]/.exec(written.slice(i, i + 16));
             const other = !move && /^\x1b(?:\[[\d;?]*[@-~])?/.exec(written.slice(i, i + 16));
+            /* eslint-enable no-control-regex */
             if (move) {
                 row = Math.max(Number(move[1]), 1) - 1;
                 col = Math.max(Number(move[2]), 1) - 1;
@@ -41,7 +50,7 @@ function growingTerminal(section, terminal) {
                 i += other[0].length;
                 continue;
             }
-            const character = String.fromCodePoint(written.codePointAt(i));
+            const character = String.fromCodePoint(/** @type {number} */ (written.codePointAt(i)));
             i += character.length;
             if (character === "\n") {
                 row++;

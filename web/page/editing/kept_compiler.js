@@ -10,17 +10,42 @@
 // a bad one. A browser that keeps nothing, or private browsing, fetches
 // them every time. Used by the compiler's worker (compile_worker.js).
 
+/**
+ * A file of the compiler's that is kept: its size and SHA-256, in hex.
+ * @typedef {{ size: number, sha256: string }} FileFacts
+ */
+
+/**
+ * What the compiler is, as compiler/manifest.json says: the bytes its
+ * modules (clang) and binaryen.js take; the flags an edit is compiled with;
+ * the repository's headers, by path; the calls a program may pause in;
+ * what a recording takes as one step; and the files kept, under a name
+ * made from what they hold.
+ * @typedef {object} Manifest
+ * @property {number} clang
+ * @property {number} binaryen
+ * @property {string[]} flags
+ * @property {Record<string, string>} headers
+ * @property {string[]} waiting
+ * @property {{ files: string[], functions: string[] }} oneStep
+ * @property {{ name: string, files: Record<string, FileFacts> }} kept
+ */
+
 const MANIFEST = new URL("compiler/manifest.json", import.meta.url);
 const OURS = "textpictures-compiler-";
 
+/** @type {Promise<Manifest>} */
 export const manifest = fetch(MANIFEST).then((response) => response.json());
 
 let fresh = false; // once a kept file proved bad: every file from the network again
+/** @type {Promise<void>[]} */
 const keeping = []; // the keeping of each file fetched, once it is done
+/** @type {((bytes: number) => void) | null} */
 let counted = null; // told how many bytes each file took from the network
 
-// The browser's Cache Storage, or null where it keeps nothing.
-const storage = () => globalThis.caches ?? null;
+// The browser's Cache Storage, or else nothing, where it keeps nothing; a
+// use of nothing fails, as a use of a browser's refused storage does.
+const storage = () => /** @type {CacheStorage} */ (globalThis.caches ?? null);
 
 // The cache of what is kept, or null where the browser keeps nothing.
 async function keptCache() {
@@ -32,14 +57,21 @@ async function keptCache() {
     }
 }
 
-// Whether BYTES are the file FACTS describe.
+/**
+ * Whether BYTES are the file FACTS describe.
+ * @param {ArrayBuffer} bytes
+ * @param {FileFacts} facts
+ */
 async function intact(bytes, { size, sha256 }) {
     if (bytes.byteLength !== size) return false;
     const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
     return [...digest].map((byte) => byte.toString(16).padStart(2, "0")).join("") === sha256;
 }
 
-// Lets go what older compilers kept.
+/**
+ * Lets go what older compilers kept.
+ * @param {string} name
+ */
 async function letGoOthers(name) {
     try {
         for (const key of await storage().keys()) if (key.startsWith(OURS) && key !== name) await storage().delete(key);
@@ -50,9 +82,13 @@ async function letGoOthers(name) {
 
 // The response for the compiler's file at URL: the one kept, or else one
 // from the network, kept as it comes. The sysroot's is checked, whole.
+/**
+ * @param {string | URL} url
+ * @returns {Promise<Response>}
+ */
 export async function fetchCompilerFile(url) {
     const { kept } = await manifest;
-    const name = new URL(url).pathname.split("/").at(-1);
+    const name = /** @type {string} */ (new URL(url).pathname.split("/").at(-1));
     const facts = kept.files[name];
     const cache = facts ? await keptCache() : null;
     let response = fresh ? null : await cache?.match(url).catch(() => null);
@@ -63,10 +99,11 @@ export async function fetchCompilerFile(url) {
     if (response) return response;
     response = await fetch(url, fresh ? { cache: "reload" } : {});
     if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
-    if (counted) {
-        const reader = response.clone().body.getReader();
+    const count = counted;
+    if (count) {
+        const reader = /** @type {ReadableStream<Uint8Array>} */ (response.clone().body).getReader();
         (async () => {
-            for (let part; !(part = await reader.read()).done;) counted(part.value.length);
+            for (let part; !(part = await reader.read()).done;) count(part.value.length);
         })().catch(() => {});
     }
     // Kept as it comes, from the one fetch: a browser whose own cache does
@@ -75,7 +112,10 @@ export async function fetchCompilerFile(url) {
     return response;
 }
 
-// The module in the compiler's file NAME, compiled as it comes.
+/**
+ * The module in the compiler's file NAME, compiled as it comes.
+ * @param {string} name
+ */
 export async function compiledFile(name) {
     return WebAssembly.compileStreaming(fetchCompilerFile(new URL(`compiler/${name}`, import.meta.url)));
 }
@@ -83,6 +123,12 @@ export async function compiledFile(name) {
 // Runs READY, which loads the compiler from its files, telling COUNT the
 // bytes they take from the network; if what was kept proves bad, lets it
 // go and runs READY once more on files from the network.
+/**
+ * @template T
+ * @param {() => Promise<T>} ready
+ * @param {(bytes: number) => void} count
+ * @returns {Promise<T>}
+ */
 export async function fromKept(ready, count) {
     counted = count;
     let made;

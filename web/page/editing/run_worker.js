@@ -6,19 +6,41 @@
 // (the program's bytes) and answers its { write } with { taken }, the bytes
 // taken, once the terminal has taken them, and its { read } with { typed }. It
 // says { exit } with the exit status when the program ends, or { crash }
-// with the kind of trap that ended it.
+// with the kind of trap that ended it (run_messages.js has them all).
 //
 // A program instrumented to record its run (instrument.js) is started with
 // { program, name, record }, record being the instrumentation's table: the
-// recorder (recorder.js) then writes its run, and the worker hands the page
-// its finished steps as { steps, facts } some thousands at a time, with the
-// facts they refer to (the recording's files, texts and functions), and
-// ends with { facts, capped }, capped telling whether the recording stopped
-// at its cap, before the exit or crash. Such a
-// run sleeps no time, and hands its writes to the page as they come, a
-// batch at a time, for its steps are capped and so are the bytes they write.
-"use strict";
-importScripts("wasi.js");
+// recorder (recorder.js, loaded only then) writes its run, and the worker
+// hands the page its finished steps as { steps, facts } some thousands at a
+// time, with the facts they refer to (the recording's files, texts and
+// functions), and ends with { facts, capped }, capped telling whether the
+// recording stopped at its cap, before the exit or crash. Such a run sleeps
+// no time, and hands its writes to the page as they come, a batch at a
+// time, for its steps are capped and so are the bytes they write.
+import { STOPPED, startProgram } from "../running/wasi.js";
+
+/** @typedef {import("./run_messages.js").FromRun} FromRun */
+/** @typedef {import("./run_messages.js").ToRun} ToRun */
+/** @typedef {typeof import("../recording/recorder.js")} RecorderPart */
+/** @typedef {ReturnType<RecorderPart["makeRecorder"]>} Recorder */
+
+/**
+ * Tells the page MESSAGE, handing it what TRANSFER names.
+ * @param {FromRun} message
+ * @param {Transferable[]} [transfer]
+ */
+const tell = (message, transfer = []) => postMessage(message, transfer);
+
+/**
+ * The recorder, loaded into the worker when a run is first recorded: the
+ * script recorder.js, which stands for it as textpictures.recorder.
+ * @returns {RecorderPart}
+ */
+function loadRecorder() {
+    importScripts("recorder.js");
+    return /** @type {{ textpictures: { recorder: RecorderPart } }} */ (/** @type {unknown} */ (globalThis))
+        .textpictures.recorder;
+}
 
 // The most steps a recording holds: 100,000 steps of a program that writes a
 // line a step, as the player keeps them with what it needs to go to any of
@@ -31,16 +53,22 @@ const RECORDED_STEPS = 100000;
 const AHEAD = 65536;
 
 let ahead = 0; // the bytes with the page, not yet taken
+/** @type {(() => void) | null} */
 let handOn = null; // the write waiting for room
+/** @type {((typed: Uint8Array) => void) | null} */
 let answer = null; // the read waiting for a typed line
 
 // A write is handed to the page at once while there is room ahead of the
 // terminal, and otherwise once the terminal has taken enough.
 const io = {
+    /**
+     * @param {Uint8Array} data
+     * @returns {Promise<void> | void}
+     */
     write(data) {
         const send = () => {
             ahead += data.length;
-            postMessage({ write: data }, [data.buffer]);
+            tell({ write: data }, [data.buffer]);
         };
         if (ahead < AHEAD) return send();
         return new Promise((resolve) => {
@@ -50,15 +78,23 @@ const io = {
             };
         });
     },
+    /**
+     * @param {number} most
+     * @returns {Promise<Uint8Array>}
+     */
     read(most) {
-        postMessage({ read: most });
+        tell({ read: most });
         return new Promise((resolve) => (answer = resolve));
     },
 };
 
-// What kind of trap ended the program, from what the engine says.
+/**
+ * What kind of trap ended the program, from what the engine says.
+ * @param {unknown} error
+ * @returns {[kind: string, said: string]}
+ */
 function crashOf(error) {
-    const said = String(error?.message ?? error);
+    const said = String(/** @type {{ message?: string } | null} */ (error)?.message ?? error);
     if (error instanceof RangeError || /recursion|call stack/i.test(said)) return ["stack", said];
     if (/unreachable/i.test(said)) return ["abort", said];
     if (/out of bounds|memory access/i.test(said)) return ["memory", said];
@@ -68,7 +104,9 @@ function crashOf(error) {
 
 // The io of a recorded run: every write and read is told to the recorder;
 // writes go to the page in batches, without waiting for the terminal.
+/** @param {Recorder} recorder */
 function recordingIo(recorder) {
+    /** @type {Uint8Array[]} */
     let batch = [];
     let size = 0;
     const flush = () => {
@@ -81,16 +119,18 @@ function recordingIo(recorder) {
         }
         batch = [];
         size = 0;
-        postMessage({ write: data }, [data.buffer]);
+        tell({ write: data }, [data.buffer]);
     };
     return {
         flush,
+        /** @param {Uint8Array} data */
         write(data) {
             recorder.write(data);
             batch.push(data);
             size += data.length;
             if (size >= 65536) flush();
         },
+        /** @param {number} most */
         read(most) {
             flush();
             return io.read(most).then((typed) => {
@@ -101,49 +141,61 @@ function recordingIo(recorder) {
     };
 }
 
+/**
+ * @param {Uint8Array<ArrayBuffer>} bytes
+ * @param {string} name
+ * @param {import("../recording/instrument.js").Table | null} table
+ */
 async function run(bytes, name, table) {
+    /** @type {RecorderPart | null} */
+    let part = null;
+    /** @type {Recorder | null} */
     let recorder = null;
-    let recorded = io;
+    /** @type {ReturnType<typeof recordingIo> | null} */
+    let recordedIo = null;
+    /** @type {import("../running/wasi.js").StartOptions} */
     let options = {};
     if (table) {
-        importScripts("recorder.js");
+        part = loadRecorder();
         // Each batch of steps comes with the facts they refer to, so that
         // those the page has are a recording even if the run is stopped.
-        recorder = makeRecorder(table, {
+        const made = part.makeRecorder(table, {
             cap: RECORDED_STEPS,
-            send: (steps) => postMessage({ steps, facts: recorder.facts() }),
+            send: (steps) => tell({ steps, facts: made.facts() }),
         });
-        recorded = recordingIo(recorder);
-        options = { imports: recorder.imports, attach: recorder.attach, sleeps: false };
+        recorder = made;
+        recordedIo = recordingIo(made);
+        options = { imports: made.imports, attach: made.attach, sleeps: false };
     }
+    /** @type {{ exit: number | typeof STOPPED } | { crash: [string, string] }} */
     let end;
     try {
         const module = await WebAssembly.compile(bytes);
-        end = { exit: await startProgram(module, name, recorded, options).finished };
+        end = { exit: await startProgram(module, name, recordedIo ?? io, options).finished };
     } catch (error) {
         // A recording at its cap stops the program, as Stop would.
-        end = recorder && error === CAPPED ? { exit: STOPPED } : { crash: crashOf(error) };
+        end = part && error === part.CAPPED ? { exit: STOPPED } : { crash: crashOf(error) };
     }
-    if (recorder) {
-        const capped = end.exit === STOPPED;
-        recorded.flush();
+    if (recorder && recordedIo) {
+        const capped = "exit" in end && end.exit === STOPPED;
+        recordedIo.flush();
         recorder.finish(capped);
-        postMessage({ facts: recorder.facts(), capped });
+        tell({ facts: recorder.facts(), capped });
     }
-    postMessage(end);
+    tell(end);
 }
 
-addEventListener("message", ({ data }) => {
-    if (data.program) {
+addEventListener("message", (/** @type {MessageEvent<ToRun>} */ { data }) => {
+    if ("program" in data) {
         run(data.program, data.name, data.record);
-    } else if (data.taken) {
+    } else if ("taken" in data) {
         ahead -= data.taken;
         if (ahead >= AHEAD) return;
         const next = handOn;
         handOn = null;
         next?.();
-    } else if (data.typed) {
-        const give = answer;
+    } else if ("typed" in data) {
+        const give = /** @type {(typed: Uint8Array) => void} */ (answer);
         answer = null;
         give(data.typed);
     }

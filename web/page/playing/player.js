@@ -7,21 +7,54 @@
 // program, the step that stored the cell just printed. Any cell of the
 // screen leads to the step that wrote it. Under it, every call of the run
 // (calls.js): choosing one goes to its last step and marks what it drew.
-// The address follows the player as #NAME/step/K. It plays the program's own run, recorded when the page was
-// made, or an edit's, recorded in the page (edited_recording.js): then it
-// steps through the edited source, its screen is as large as the edit's
-// terminal grew, and its addresses are the edit's, #NAME/edit/DATA/step/K.
-"use strict";
+// The address follows the player as #NAME/step/K. It plays the program's
+// own run, recorded when the page was made, or an edit's, recorded in the
+// page (../recording/): then it steps through the edited source, its screen
+// is as large as the edit's terminal grew, and its addresses are the
+// edit's, #NAME/edit/DATA/step/K.
+import { element, escapeHtml, text } from "../running/index.js";
+import { makeCallsView } from "./calls.js";
+import { firstWriter, replayCalls, replayScreen, rowCharacters, screenSize, stepLine, stepNotes } from "./recording.js";
 
+/** @typedef {import("./recording_format.js").Recording} Recording */
+/** @typedef {import("./recording_format.js").Step} Step */
+
+/**
+ * Where a player opens: after step K, or at the first step that wrote the
+ * cell at [ROW, COL] of its screen.
+ * @typedef {{ step: number } | { cell: [row: number, col: number] }} Place
+ */
+
+/**
+ * What a player of an edited run is given: the listing of the edited
+ * source, made when the player is; the edit's address, #NAME/edit/DATA;
+ * and how its run ended, as the line under the terminal said.
+ * @typedef {object} Edit
+ * @property {() => HTMLElement} listing
+ * @property {string} address
+ * @property {string} end
+ */
+
+/**
+ * What a section's player answers: open(place) opens it there; remove()
+ * takes it away.
+ * @typedef {object} Player
+ * @property {(place: Place) => void} open
+ * @property {() => void} remove
+ */
+
+/** @type {Map<HTMLElement, { recording: Recording, player: Player }>} */
 const players = new Map(); // each section's player, with the recording it plays
 const SPEEDS = [2, 10, 50, 250]; // steps a second
 
 // The address follows the player last moved, though not more often than four
 // times a second, as often as a browser lets a page change it; but an
 // address that a link or the reader gives meanwhile stands.
-let addressTimer = null;
+/** @type {ReturnType<typeof setTimeout> | undefined} */
+let addressTimer;
 let addressed = 0;
 
+/** @param {string} address */
 function followPlayer(address) {
     clearTimeout(addressTimer);
     const given = location.hash;
@@ -35,30 +68,43 @@ function followPlayer(address) {
     );
 }
 
-// Takes SECTION's player away, if it is open, as when its terminal is to run.
-function removePlayer(section) {
+/**
+ * Takes SECTION's player away, if it is open, as when its terminal is to run.
+ * @param {HTMLElement} section
+ */
+export function removePlayer(section) {
     players.get(section)?.player.remove();
 }
 
-// Opens SECTION's player of RECORDING at PLACE. EDIT, for an edited run,
-// gives its source and its address, #NAME/edit/DATA, and how it ended.
-function showPlayer(section, recording, place, edit = null) {
-    if (players.get(section)?.recording !== recording) {
-        players.get(section)?.player.remove();
-        players.set(section, { recording, player: makePlayer(section, recording, edit) });
+/**
+ * Opens SECTION's player of RECORDING at PLACE; EDIT is given for an edited run.
+ * @param {HTMLElement} section
+ * @param {Recording} recording
+ * @param {Place} place
+ * @param {Edit | null} [edit]
+ */
+export function showPlayer(section, recording, place, edit = null) {
+    let shown = players.get(section);
+    if (shown?.recording !== recording) {
+        shown?.player.remove();
+        shown = { recording, player: makePlayer(section, recording, edit) };
+        players.set(section, shown);
     }
-    players.get(section).player.open(place);
+    shown.player.open(place);
 }
 
-const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
-
-// The listing's lines, each put in a span of its own; a span of
-// highlight.js's that crosses a line's end is closed there and opened again
-// on the next line.
+/**
+ * The listing's lines, each put in a span of its own; a span of
+ * highlight.js's that crosses a line's end is closed there and opened again
+ * on the next line.
+ * @param {HTMLElement} code
+ * @returns {HTMLElement[]}
+ */
 function listingLines(code) {
-    if (code.dataset.lines !== undefined) return [...code.children];
+    if (code.dataset.lines !== undefined) return /** @type {HTMLElement[]} */ ([...code.children]);
     code.dataset.lines = "";
-    let open = [];
+    /** @type {string[]} */
+    const open = [];
     code.innerHTML = code.innerHTML
         .split("\n")
         .map((part) => {
@@ -70,30 +116,15 @@ function listingLines(code) {
             return `<span class="line">${html}${"</span>".repeat(open.length)}</span>`;
         })
         .join("\n");
-    return [...code.children];
+    return /** @type {HTMLElement[]} */ ([...code.children]);
 }
 
-// The listing of an edited source, coloured as the editor colours it.
-function editedListing(source) {
-    const listing = document.createElement("pre");
-    listing.className = "listing edited-listing";
-    listing.tabIndex = 0;
-    const code = document.createElement("code");
-    const parts = [];
-    const tree = CodeMirror.cppLanguage.parser.parse(source);
-    CodeMirror.highlightCode(
-        source,
-        tree,
-        CodeMirror.classHighlighter,
-        (part, classes) =>
-            parts.push(classes ? `<span class="${classes}">${escapeHtml(part)}</span>` : escapeHtml(part)),
-        () => parts.push("\n"),
-    );
-    code.innerHTML = parts.join("");
-    listing.append(code);
-    return listing;
-}
-
+/**
+ * @param {HTMLElement} section
+ * @param {Recording} recording
+ * @param {Edit | null} edit
+ * @returns {Player}
+ */
 function makePlayer(section, recording, edit) {
     const name = section.id;
     const [rows, cols] = edit
@@ -103,8 +134,8 @@ function makePlayer(section, recording, edit) {
     const address = edit?.address ?? `#${name}`;
     const callsAfter = replayCalls(recording);
     const screenAfter = replayScreen(recording, rows, cols);
-    const listing = edit ? editedListing(edit.source) : section.querySelector(".listing");
-    const lines = listingLines(listing.querySelector("code"));
+    const listing = edit ? edit.listing() : element(section, ".listing");
+    const lines = listingLines(element(listing, "code"));
     const typed = recording.typed ? text("player_typed", { typed: escapeHtml(recording.typed.trim()) }) : "";
     const notes = edit
         ? `<p class="player-note">${text("edited_player_note", { name, typed })}</p>
@@ -120,8 +151,8 @@ function makePlayer(section, recording, edit) {
     player.tabIndex = -1;
     player.setAttribute("role", "region");
     player.setAttribute("aria-label", text("player_label", { name }));
-    player.style.setProperty("--cols", cols);
-    player.style.setProperty("--rows", rows);
+    player.style.setProperty("--cols", String(cols));
+    player.style.setProperty("--rows", String(rows));
     player.innerHTML = `
 ${notes}
 <div class="player-screen"><pre data-screen tabindex="0" role="group" aria-label="${text("screen_label")}"></pre></div>
@@ -140,16 +171,22 @@ ${notes}
 <p class="stored" hidden></p>
 <div class="calls-view"><h3 id="every-call-${name}">${text("every_call")}</h3>
 <p class="drawn-note" aria-live="polite"></p></div>`;
-    const part = (selector) => player.querySelector(selector);
+    /** @param {string} selector */
+    const part = (selector) => element(player, selector);
     const screen = part("[data-screen]");
-    const slider = part("input[type=range]");
+    /** @type {HTMLInputElement} */
+    const slider = element(player, "input[type=range]");
     const playButton = part(".play");
-    const speed = part("select");
+    /** @type {HTMLSelectElement} */
+    const speed = element(player, "select");
 
     let k = 0;
+    /** @type {[row: number, col: number] | null} */
     let picked = null; // the cell [row, column] picked or moved to
-    let playing = null;
-    let drawn = null; // the cells the call chosen drew, at its last step: { at, cells }
+    /** @type {ReturnType<typeof setInterval> | undefined} */
+    let playing;
+    /** @type {{ at: number, cells: Map<string, string | null> } | null} */
+    let drawn = null; // the cells the call chosen drew, at its last step
     const calls = makeCallsView(part(".calls-view"), recording, chooseCall);
     // The screen after the step, as rows of cells.
     function screenNow() {
@@ -157,6 +194,7 @@ ${notes}
         return Array.from({ length: rows }, (_, row) => screen.cells(row));
     }
 
+    /** @param {number} to */
     function go(to) {
         k = Math.min(Math.max(Math.trunc(to) || 0, 0), total);
         if (drawn && drawn.at !== k) drawn = null;
@@ -168,9 +206,12 @@ ${notes}
     // under it, as the screen shows them at its last step: each by "row,col",
     // with, for a canvas program's cell the call stored that is printed only
     // later, the character printed there.
+    /** @type {boolean | null} */
     let canvas = null;
+    /** @param {import("./calls.js").CallNode} call */
     function drawnBy(call) {
         const [from, to] = [call.first, call.last ?? total];
+        /** @type {Map<string, string | null>} */
         const cells = new Map();
         canvas ??= recording.steps.some((step) => stepNotes(step).s);
         if (canvas) {
@@ -178,7 +219,7 @@ ${notes}
             for (let row = 0; row < rows; row++) {
                 rowCharacters(end.cells(row)).forEach((cell, col) => {
                     const stored = stepNotes(recording.steps[cell.step - 1]).s;
-                    if (stored > from && stored <= to) cells.set(`${row},${col}`, cell.ch);
+                    if (stored !== undefined && stored > from && stored <= to) cells.set(`${row},${col}`, cell.ch);
                 });
             }
         }
@@ -193,6 +234,7 @@ ${notes}
 
     // Goes to the last step of the call chosen in the calls view, and marks
     // what it drew.
+    /** @param {import("./calls.js").CallNode} call */
     function chooseCall(call) {
         const cells = drawnBy(call);
         const rowsDrawn = [...cells.keys()].map((key) => Number(key.split(",")[0]));
@@ -210,8 +252,8 @@ ${notes}
 
     function render() {
         const step = recording.steps[k - 1];
-        part(".step-number").textContent = k;
-        slider.value = k;
+        part(".step-number").textContent = String(k);
+        slider.value = String(k);
         slider.setAttribute("aria-valuetext", text("step_count", { k, total }));
         renderScreen();
         renderLine(step);
@@ -247,6 +289,7 @@ ${notes}
     // cell it stored that is not printed yet shows what will be printed
     // there, as stored.
     function renderScreen() {
+        /** @type {Map<number, number>} */
         const widest = new Map(); // the last column of each row that a mark needs shown
         if (picked) widest.set(picked[0], picked[1]);
         for (const key of drawn?.cells.keys() ?? []) {
@@ -278,6 +321,7 @@ ${notes}
             .join("\n");
     }
 
+    /** @param {Step | null | undefined} step */
     function renderLine(step) {
         for (const line of listing.querySelectorAll("[aria-current]")) {
             line.removeAttribute("aria-current");
@@ -293,7 +337,7 @@ ${notes}
         if (file === 0) {
             const marked = lines[line - 1];
             marked.setAttribute("aria-current", "step");
-            marked.dataset.line = line;
+            marked.dataset.line = String(line);
             showInListing(marked);
             where.innerHTML = text("line_ran", { line, file: `<code>${path}</code>` });
         } else {
@@ -305,14 +349,21 @@ ${notes}
         }
     }
 
-    // Scrolls the listing, not the page, to the line.
+    /**
+     * Scrolls the listing, not the page, to the line.
+     * @param {HTMLElement} line
+     */
     function showInListing(line) {
         const top = line.offsetTop;
         if (top < listing.scrollTop || top + line.offsetHeight > listing.scrollTop + listing.clientHeight)
             listing.scrollTop = Math.max(0, top - listing.clientHeight / 3);
     }
 
-    // Goes to the step that wrote the character at ROW and COL of the screen.
+    /**
+     * Goes to the step that wrote the character at ROW and COL of the screen.
+     * @param {number} row
+     * @param {number} col
+     */
     function pick(row, col) {
         picked = [row, col];
         const cell = rowCharacters(screenNow()[row])[col];
@@ -335,7 +386,7 @@ ${notes}
 
     function pause() {
         clearInterval(playing);
-        playing = null;
+        playing = undefined;
         playButton.textContent = text("play");
     }
 
@@ -350,7 +401,7 @@ ${notes}
     function close() {
         remove();
         followPlayer(address);
-        section.querySelector(".step-through").focus();
+        element(section, ".step-through").focus();
     }
 
     part(".previous").addEventListener("click", () => go(k - 1));
@@ -361,14 +412,15 @@ ${notes}
     slider.addEventListener("input", () => go(Number(slider.value)));
     // A cell clicked or tapped; then ← and → step again.
     screen.addEventListener("click", (event) => {
-        const cell = event.target.closest("[data-c]");
+        const cell = /** @type {HTMLElement | null} */ (/** @type {Element} */ (event.target).closest("[data-c]"));
         if (!cell) return;
-        pick(Number(cell.parentElement.dataset.r), Number(cell.dataset.c));
+        pick(Number(/** @type {HTMLElement} */ (cell.parentElement).dataset.r), Number(cell.dataset.c));
         player.focus({ preventScroll: true });
     });
 
     // On the screen the arrow keys move to a cell and Enter picks it;
     // elsewhere in the player ← and → step and Space plays or pauses.
+    /** @type {Record<string, [down: number, right: number]>} */
     const MOVES = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
     player.addEventListener("keydown", (event) => {
         if (event.altKey || event.ctrlKey || event.metaKey) return;
@@ -404,15 +456,15 @@ ${notes}
         remove,
         open(place) {
             if (!player.isConnected) {
-                section.querySelector(".about").after(player);
+                element(section, ".about").after(player);
                 section.classList.add("stepping");
                 if (edit) {
-                    section.querySelector(".listing").after(listing);
+                    element(section, ".listing").after(listing);
                     section.classList.add("stepping-edit");
                 }
             }
             pause();
-            if (place.cell) {
+            if ("cell" in place) {
                 const [row, col] = place.cell;
                 const first = firstWriter(recording, row, col, rows, cols);
                 picked = [row, col];

@@ -1,36 +1,41 @@
 // How a player opens: from a section's Step through button, or from an
 // address, #NAME/step/K or #NAME/cell/ROW/COL, when the page loads and
-// whenever the address changes. The player itself (player.js), its style,
-// its texts and the program's recording load only then. While the program
-// is edited, Step through plays the edit's run, recorded in the page
-// (edited_recording.js), whose addresses are the editor's (editing.js);
-// the program's own addresses still play its own run.
-"use strict";
+// whenever the address changes. It loads with the page; the player itself
+// (player.js, from index.js here), its style, its texts and the program's
+// recording load only then. While the program is edited, Step through plays
+// the edit's run, recorded in the page (../recording/), whose addresses are
+// the editor's (../editing/editing.js); the program's own addresses still
+// play its own run.
+import { element } from "../running/html.js";
+import { loadPart, loadRecording, loadScript, loadStyle, loadedPart } from "../running/loading.js";
 
-// Opens the section's player at PLACE: { step: K } or { cell: [ROW, COL] },
-// on the program's OWN run, or else on the edit's if the program is edited.
-async function openPlayer(section, place, own = false) {
+/**
+ * Opens the section's player at PLACE, on the program's OWN run, or else on
+ * the edit's if the program is edited.
+ * @param {HTMLElement} section
+ * @param {import("./player.js").Place} place
+ * @param {boolean} [own]
+ */
+export async function openPlayer(section, place, own = false) {
     try {
-        const [recording] = await Promise.all([
+        const [recording, player] = await Promise.all([
             loadRecording(section.id),
+            loadPart("player"),
             loadScript("texts.js"),
-            loadScript("recording.js"),
-            loadScript("calls.js"),
-            loadScript("player.js"),
             loadStyle("player.css"),
         ]);
-        if (!own && typeof editors !== "undefined" && editors.get(section)?.edited())
-            await openEditedPlayer(section, place);
-        else showPlayer(section, recording, place);
+        if (!own && loadedPart("editor")?.editorOf(section)?.edited())
+            await (await loadPart("recording")).openEditedPlayer(section, place);
+        else player.showPlayer(section, recording, place);
     } catch (error) {
-        section.querySelector(".exit").textContent = error.message;
+        element(section, ".exit").textContent = /** @type {Error} */ (error).message;
     }
 }
 
 function followAddress() {
     const found = /^#(\w+)\/(?:step\/(\d+)|cell\/(\d+)\/(\d+))$/.exec(location.hash);
     const section = found && document.getElementById(found[1]);
-    if (section?.tagName !== "SECTION") return;
+    if (!found || !section || section.tagName !== "SECTION") return;
     openPlayer(
         section,
         found[2] !== undefined ? { step: Number(found[2]) } : { cell: [Number(found[3]), Number(found[4])] },
@@ -38,7 +43,7 @@ function followAddress() {
     );
 }
 
-for (const section of document.querySelectorAll("section[id]"))
-    section.querySelector(".step-through").addEventListener("click", () => openPlayer(section, { step: 0 }));
+for (const section of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll("section[id]")))
+    element(section, ".step-through").addEventListener("click", () => openPlayer(section, { step: 0 }));
 addEventListener("hashchange", followAddress);
 followAddress();

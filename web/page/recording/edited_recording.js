@@ -7,31 +7,59 @@
 // Once the run ends, by itself, by Stop, or at the recording's cap, the
 // player opens on what was recorded. A source's run is recorded once: Step
 // through again, or an address of the same edit, plays it again.
-"use strict";
+import { STOPPED, loadPart, runInSection, text } from "../running/index.js";
 
-const editedRuns = new Map(); // each section's last recorded edit: { source, recording, end }
+/** @typedef {import("../playing/recording_format.js").Recording} Recording */
+/** @typedef {import("../editing/editor.js").Editor} Editor */
+/** @typedef {import("../editing/edited_run.js").EditedProgram} EditedProgram */
 
-// Records the run of what SECTION's EDITOR holds, unless that source's is
-// recorded already; answers { source, recording, end } (end as the line
-// under the terminal said it), or null when the source did not compile or
-// another run took the terminal's place.
+/**
+ * An edit's recorded run: its source, its recording, and how it ended, as
+ * the line under the terminal said it.
+ * @typedef {{ source: string, recording: Recording, end: string }} EditedRun
+ */
+
+/** @type {Map<HTMLElement, EditedRun>} */
+const editedRuns = new Map(); // each section's last recorded edit
+
+/**
+ * SECTION's last recorded edit, if any.
+ * @param {HTMLElement} section
+ */
+export const editedRun = (section) => editedRuns.get(section);
+
+/**
+ * Records the run of what SECTION's EDITOR holds, unless that source's is
+ * recorded already; answers null when the source did not compile or
+ * another run took the terminal's place.
+ * @param {HTMLElement} section
+ * @param {Editor} editor
+ * @returns {Promise<EditedRun | null>}
+ */
 async function recordEditedRun(section, editor) {
     const source = editor.source();
-    if (editedRuns.get(section)?.source === source) return editedRuns.get(section);
+    const recorded = editedRuns.get(section);
+    if (recorded?.source === source) return recorded;
+    const [player, editing] = await Promise.all([loadPart("player"), loadPart("editor")]);
     // The compile is followed in the editor, and the run seen, and typed
     // into, in the terminal, both of which a player covers.
-    removePlayer(section);
+    player.removePlayer(section);
     const compiled = await editor.compileEdit(true);
     if (!compiled) return null;
+    const program = /** @type {Uint8Array<ArrayBuffer>} */ (compiled.program);
+    /** @type {EditedRun | null} */
     const done = await new Promise((resolve) =>
         runInSection(section, (terminal) => {
-            const written = growingTerminal(section, terminal);
+            const written = editing.growingTerminal(section, terminal);
+            /** @type {EditedProgram | null} */
             let run = null;
+            /** @type {string | null} */
             let end = null;
             return {
                 start(io) {
-                    run = startEditedProgram(compiled.program, section.id, io, compiled.table);
-                    run.finished.then(
+                    const started = editing.startEditedProgram(program, section.id, io, compiled.table);
+                    run = started;
+                    started.finished.then(
                         (status) => {
                             end = status === STOPPED ? text("stopped") : text("exit_status", { status });
                         },
@@ -39,12 +67,13 @@ async function recordEditedRun(section, editor) {
                             end = error.message;
                         },
                     );
-                    return run;
+                    return started;
                 },
                 written,
                 ended() {
                     written.finish();
-                    resolve({ source, recording: { program: section.id, ...run.recording }, end });
+                    const recording = /** @type {Recording} */ ({ program: section.id, ...run?.recording });
+                    resolve({ source, recording, end: /** @type {string} */ (end) });
                 },
                 superseded: () => resolve(null),
             };
@@ -54,10 +83,16 @@ async function recordEditedRun(section, editor) {
     return done;
 }
 
-// Opens SECTION's player at PLACE on its edited program's run.
-async function openEditedPlayer(section, place) {
-    const done = await recordEditedRun(section, editors.get(section));
+/**
+ * Opens SECTION's player at PLACE on its edited program's run.
+ * @param {HTMLElement} section
+ * @param {import("../playing/player.js").Place} place
+ */
+export async function openEditedPlayer(section, place) {
+    const [player, editing] = await Promise.all([loadPart("player"), loadPart("editor")]);
+    const done = await recordEditedRun(section, /** @type {Editor} */ (editing.editorOf(section)));
     if (!done) return;
-    const address = await editAddress(section.id, done.source);
-    showPlayer(section, done.recording, place, { source: done.source, address, end: done.end });
+    const address = await editing.editAddress(section.id, done.source);
+    const listing = () => editing.editedListing(done.source);
+    player.showPlayer(section, done.recording, place, { listing, address, end: done.end });
 }

@@ -24,6 +24,52 @@
 // Each hook's static facts (a site's file, line and scope, a variable's
 // name, kind and declaration) go into the table the recorder reads.
 
+/**
+ * What an instrumented program's hooks refer to, which its recorder reads:
+ * the files its steps may run in, the program's own source first; its
+ * functions stepped through, each with the kind of value it returns (null
+ * for none); its sites, each [file, line, scope, function]; its arguments
+ * and locals; its scopes, each by its parent's index (-1 for a function's
+ * own); its named globals, each with its size and, for an array, that of
+ * its first level's elements; the index among them of its canvas (arr), if
+ * any; whether it gathers pieces of output to write later (stairprompt's
+ * pieces); and the text of each header line a site is on, by file and line.
+ * @typedef {object} Table
+ * @property {string[]} files
+ * @property {{ name: string, returns: string | null }[]} functions
+ * @property {[file: number, line: number, scope: number, fn: number][]} sites
+ * @property {Variable[]} variables
+ * @property {number[]} scopes
+ * @property {{ name: string, size: number, element: number }[]} globals
+ * @property {number | null} canvas
+ * @property {boolean} gathered
+ * @property {Record<string, Record<string, string>>} text
+ */
+
+/**
+ * An argument or a local: its name; the kind its value is shown as (int,
+ * uint, char, bool, float, pointer, string, reference or aggregate) and
+ * the bytes it takes; its function and scope; the line it is declared on;
+ * and, for an argument, its place among them (-1 for a local).
+ * @typedef {object} Variable
+ * @property {string} name
+ * @property {string} kind
+ * @property {number} size
+ * @property {number} fn
+ * @property {number} scope
+ * @property {number} line
+ * @property {number} arg
+ */
+
+/**
+ * A metadata node: one of a kind, with its fields, or a tuple of items.
+ * @typedef {object} MetadataNode
+ * @property {string} [kind]
+ * @property {Record<string, string>} [fields]
+ * @property {(number | null)[]} [items]
+ */
+/** @typedef {Map<number | null, MetadataNode>} Metadata */
+
 const HOOKS = `
 declare void @record.enter(i32) "wasm-import-module"="record" "wasm-import-name"="enter"
 declare void @record.declare(i32, ptr) "wasm-import-module"="record" "wasm-import-name"="declare"
@@ -45,11 +91,14 @@ const UNBUFFERED = 2;
 
 // A metadata node's fields, "key: value" separated by commas at the top
 // level, strings kept whole.
+/** @param {string} text */
 function fields(text) {
+    /** @type {Record<string, string>} */
     const found = {};
     let depth = 0;
     let quoted = false;
     let start = 0;
+    /** @param {number} end */
     const take = (end) => {
         const part = text.slice(start, end).trim();
         const colon = part.indexOf(":");
@@ -72,7 +121,10 @@ function fields(text) {
     return found;
 }
 
-// An IR string, "...", with its \XX escapes, as text.
+/**
+ * An IR string, "...", with its \XX escapes, as text.
+ * @param {string | undefined} value
+ */
 function unquote(value) {
     if (!value?.startsWith('"')) return null;
     const bytes = [];
@@ -88,10 +140,19 @@ function unquote(value) {
     return new TextDecoder().decode(new Uint8Array(bytes));
 }
 
+/**
+ * The node a metadata reference, !N, refers to, by its number.
+ * @param {string | undefined} value
+ */
 const ref = (value) => (value && /^!\d+$/.test(value) ? Number(value.slice(1)) : null);
 
-// Every metadata node: id -> { kind, fields } or, for a tuple, { items }.
+/**
+ * Every metadata node: id -> { kind, fields } or, for a tuple, { items }.
+ * @param {string[]} lines
+ * @returns {Metadata}
+ */
 function readMetadata(lines) {
+    /** @type {Metadata} */
     const nodes = new Map();
     for (const line of lines) {
         const node = /^!(\d+) = (?:distinct )?!(\w+)\((.*)\)$/.exec(line);
@@ -107,6 +168,7 @@ function readMetadata(lines) {
 
 // A path as the project names it: "./../common/x.h", seen from the root
 // folder, is "common/x.h".
+/** @param {string} path */
 function normalise(path) {
     const parts = [];
     for (const part of path.split("/")) {
@@ -119,6 +181,11 @@ function normalise(path) {
 // What a value of a type is shown as, and how many bytes it takes:
 // { kind, size }, where kind is int, uint, char, bool, float, pointer,
 // string (a pointer to char), reference or aggregate.
+/**
+ * @param {Metadata} nodes
+ * @param {number | null} id
+ * @returns {{ kind: string, size: number }}
+ */
 function typeOf(nodes, id) {
     for (let seen = 0; seen < 64; seen++) {
         const node = nodes.get(id);
@@ -153,6 +220,11 @@ function typeOf(nodes, id) {
 
 // A global's size, and for an array the size of its first level's
 // elements, from its debug type.
+/**
+ * @param {Metadata} nodes
+ * @param {number | null} id
+ * @returns {{ size: number, element: number } | null}
+ */
 function layoutOf(nodes, id) {
     for (let seen = 0; seen < 64; seen++) {
         const node = nodes.get(id);
@@ -164,7 +236,7 @@ function layoutOf(nodes, id) {
         }
         const size = Number(f.size ?? 0) / 8;
         if (node.kind === "DICompositeType" && /array_type/.test(f.tag ?? "")) {
-            const first = nodes.get(nodes.get(ref(f.elements))?.items?.[0]);
+            const first = nodes.get(nodes.get(ref(f.elements))?.items?.[0] ?? null);
             const count = Number(first?.fields?.count ?? 0);
             return { size, element: count ? size / count : size };
         }
@@ -174,7 +246,9 @@ function layoutOf(nodes, id) {
 }
 
 // The IR type a hook takes a value of TYPE as, and how to get there.
+/** @type {Record<string, [string, string]>} */
 const WIDENED = { i1: ["i32", "zext"], i8: ["i32", "zext"], i16: ["i32", "zext"], float: ["double", "fpext"] };
+/** @type {Record<string, string>} */
 const LEAVE = { i32: "leave_i32", i64: "leave_i64", double: "leave_f64", ptr: "leave_ptr" };
 
 const DBG = /, !dbg !(\d+)/;
@@ -186,9 +260,15 @@ const CALLEE = /\bcall\b[^@%]*?(?:\([^)]*\)\s*)?(@[-\w.$]+|@"[^"]+"|%[-\w.$]+)\(
 // include, by path. Answers { ir, table }: the IR with the hooks' calls,
 // and the table of what they refer to, with the text of each header line
 // a step may run.
+/**
+ * @param {string} ir
+ * @param {{ path: string, stepped: (file: string, name: string | null) => boolean, headers: Record<string, string> }} program
+ * @returns {{ ir: string, table: Table }}
+ */
 export function instrument(ir, { path, stepped, headers }) {
     const lines = ir.split("\n");
     const nodes = readMetadata(lines);
+    /** @type {Table} */
     const table = {
         files: [path],
         functions: [],
@@ -201,6 +281,12 @@ export function instrument(ir, { path, stepped, headers }) {
         text: {},
     };
 
+    /**
+     * The fields of the node ID, one of a kind, which the IR refers to.
+     * @param {number | null} id
+     */
+    const fieldsOf = (id) => /** @type {Record<string, string>} */ (/** @type {MetadataNode} */ (nodes.get(id)).fields);
+    /** @param {number | null} id */
     const fileOf = (id) => {
         const file = nodes.get(id)?.fields;
         if (!file) return null;
@@ -208,34 +294,52 @@ export function instrument(ir, { path, stepped, headers }) {
         const folder = unquote(file.directory) ?? "";
         return normalise(name.startsWith("/") ? name : `${folder}/${name}`);
     };
+    /** @param {string} file */
     const fileIndex = (file) => {
         if (!table.files.includes(file)) table.files.push(file);
         return table.files.indexOf(file);
     };
     // Each scope once, with its parent's index; a function's is its own root.
+    /** @type {Map<number | null, number>} */
     const scopeIndex = new Map();
+    /**
+     * @param {number | null} id
+     * @returns {number}
+     */
     const scopeOf = (id) => {
-        if (scopeIndex.has(id)) return scopeIndex.get(id);
+        const known = scopeIndex.get(id);
+        if (known !== undefined) return known;
         const node = nodes.get(id);
-        const parent = node?.kind === "DISubprogram" || !node ? -1 : scopeOf(ref(node.fields.scope));
+        const parent = node?.kind === "DISubprogram" || !node ? -1 : scopeOf(ref(fieldsOf(id).scope));
         table.scopes.push(parent);
         scopeIndex.set(id, table.scopes.length - 1);
         return table.scopes.length - 1;
     };
+    /** @param {number | null} id */
     const scopeFile = (id) => {
-        for (let node = nodes.get(id); node; node = nodes.get(ref(node.fields.scope))) {
-            if (node.fields.file) return fileOf(ref(node.fields.file));
+        for (
+            let node = nodes.get(id);
+            node;
+            node = nodes.get(ref(/** @type {Record<string, string>} */ (node.fields).scope))
+        ) {
+            const fields = /** @type {Record<string, string>} */ (node.fields);
+            if (fields.file) return fileOf(ref(fields.file));
             if (node.kind === "DISubprogram") break;
         }
         return null;
     };
     // A site: where a line begins, or goes on after a call.
+    /**
+     * @param {number} location
+     * @param {number} fn
+     */
     const site = (location, fn) => {
-        const at = nodes.get(location).fields;
+        const at = fieldsOf(location);
         const scope = ref(at.scope);
         table.sites.push([fileIndex(scopeFile(scope) ?? path), Number(at.line), scopeOf(scope), fn]);
         return table.sites.length - 1;
     };
+    /** @param {number | null} location */
     const lineOf = (location) => {
         const at = nodes.get(location)?.fields;
         if (!at || Number(at.line) === 0) return null;
@@ -243,6 +347,7 @@ export function instrument(ir, { path, stepped, headers }) {
     };
 
     // The named globals defined here, each with its size.
+    /** @type {string[]} */
     const globals = [];
     for (const line of lines) {
         const found = /^(@[-\w.$]+|@"[^"]+") = (?!external)[^!]*!dbg !(\d+)/.exec(line);
@@ -261,6 +366,7 @@ export function instrument(ir, { path, stepped, headers }) {
     table.gathered = Boolean(pieces && pieceCount);
 
     // The functions stepped through, by their IR names.
+    /** @type {Map<string, { id: number, name: string }>} */
     const defined = new Map();
     for (const line of lines) {
         const found = /^define .*?(@[-\w.$]+|@"[^"]+")\(.*!dbg !(\d+) \{$/.exec(line);
@@ -275,11 +381,12 @@ export function instrument(ir, { path, stepped, headers }) {
             !stepped(file, unquote(f.name))
         )
             continue;
-        defined.set(found[1], { id: Number(found[2]), name: unquote(f.name) });
+        defined.set(found[1], { id: Number(found[2]), name: /** @type {string} */ (unquote(f.name)) });
     }
 
     let temporary = 0;
     const fresh = () => `%record.${temporary++}`;
+    /** @type {string[]} */
     const out = [];
     let hasStdout = false;
     let hasSetvbuf = false;
@@ -295,18 +402,31 @@ export function instrument(ir, { path, stepped, headers }) {
         }
         let end = i;
         while (lines[end] !== "}") end++;
-        out.push(line, ...instrumentFunction(lines.slice(i + 1, end), defined.get(header[1])), "}");
+        out.push(
+            line,
+            ...instrumentFunction(
+                lines.slice(i + 1, end),
+                /** @type {{ id: number, name: string }} */ (defined.get(header[1])),
+            ),
+            "}",
+        );
         i = end;
     }
 
+    /**
+     * @param {string[]} body
+     * @param {{ id: number, name: string }} fn
+     */
     function instrumentFunction(body, { id, name }) {
-        const f = nodes.get(id).fields;
+        const f = fieldsOf(id);
         const fn = table.functions.length;
         const returns = typeOf(nodes, nodes.get(ref(nodes.get(ref(f.type))?.fields?.types))?.items?.[0] ?? -1);
         const isVoid = (nodes.get(ref(nodes.get(ref(f.type))?.fields?.types))?.items ?? [null])[0] === null;
         table.functions.push({ name, returns: isVoid ? null : returns.kind });
         const allocas = new Set(body.map((l) => /^\s+(%[-\w.$]+) = alloca /.exec(l)?.[1]).filter(Boolean));
+        /** @type {string[]} */
         const done = [];
+        /** @param {string} l */
         const debugAt = (l) => Number(DBG.exec(l)?.[1] ?? 0) || null;
 
         // The function's start: after its allocas, and for main first the
@@ -325,7 +445,9 @@ export function instrument(ir, { path, stepped, headers }) {
         }
         done.push(`  call void @record.enter(i32 ${fn})`);
 
+        /** @type {string | null} */
         let previous = null; // the line of the instruction before, in this block
+        /** @type {number | null} */
         let pendingPhi = null; // a phi's line, whose hook goes after the block's phis
         for (; at < body.length; at++) {
             const l = body[at];
@@ -347,7 +469,7 @@ export function instrument(ir, { path, stepped, headers }) {
                 const type = declared[4] ? { kind: "aggregate", size: 0 } : typeOf(nodes, ref(variable.type));
                 const argument = Number(variable.arg ?? 0);
                 table.variables.push({
-                    name: unquote(variable.name),
+                    name: /** @type {string} */ (unquote(variable.name)),
                     kind: type.kind,
                     size: type.size,
                     fn,
@@ -385,7 +507,8 @@ export function instrument(ir, { path, stepped, headers }) {
                 previous = lineOf(pendingPhi);
                 pendingPhi = null;
             }
-            if (where && where !== previous) done.push(`  call void @record.line(i32 ${site(location, fn)})`);
+            if (where && where !== previous)
+                done.push(`  call void @record.line(i32 ${site(/** @type {number} */ (location), fn)})`);
             if (where) previous = where;
 
             const ret = /^\s+ret (\S+)(?: (.*?))?(?:, !dbg.*)?$/.exec(l);

@@ -17,30 +17,81 @@
 // steps go to send(steps) some thousands at a time. The recording stops
 // once it holds cap steps: the hook that would begin the next one throws
 // CAPPED.
-"use strict";
+//
+// It is a script of its own, recorder.js, which the run's worker loads when
+// a run is first recorded, and which stands for it there as
+// textpictures.recorder.
 
-const CAPPED = "capped";
+/** @typedef {import("./instrument.js").Table} Table */
+/** @typedef {import("../playing/recording_format.js").Step} Step */
+/** @typedef {import("../playing/recording_format.js").Operation} Operation */
+/** @typedef {import("../playing/recording_format.js").Notes} Notes */
+/** @typedef {import("../playing/recording_format.js").Value} Value */
 
-function makeRecorder(table, { cap, send, chunk = 4096 }) {
-    let memory = null;
+/**
+ * The step being recorded: what it did to the calls, the bytes it
+ * produced, its notes, the depth of the call it began in, and its file (0,
+ * the program's own source, left off) and line.
+ * @typedef {object} StepUnderWay
+ * @property {Operation[]} ops
+ * @property {string} text
+ * @property {Notes} notes
+ * @property {number} depth
+ * @property {number} [file]
+ * @property {number | null} line
+ */
+
+/**
+ * A call under way: its function; the addresses of its arguments and
+ * locals declared, and those it shows with their values; the scope and
+ * line it is at; and, until the step it began in is done, the operation
+ * that entered it, which its arguments' values are added to.
+ * @typedef {object} Frame
+ * @property {number} fn
+ * @property {Map<number, number>} at
+ * @property {Map<number, Value | undefined>} shown
+ * @property {number} scope
+ * @property {number | null} line
+ * @property {[1, number, ...Value[]] | null} entry
+ */
+
+export const CAPPED = "capped";
+
+/**
+ * @param {Table} table
+ * @param {{ cap: number, send: (steps: Step[]) => void, chunk?: number }} options
+ */
+export function makeRecorder(table, { cap, send, chunk = 4096 }) {
+    /** @type {WebAssembly.Memory} */
+    let memory;
+    /** @type {DataView | null} */
     let view = null;
     const data = () => (view?.buffer === memory.buffer ? view : (view = new DataView(memory.buffer)));
     const output = new TextDecoder();
     const input = new TextDecoder();
     const visited = new Int32Array(table.sites.length); // the step each site was last passed in
     const argumentsOf = argumentsByFunction(table);
+    /** @type {Map<number, number>} */
     const order = new Map(); // each function's place in the recording, in the order first called
+    /** @type {number[]} */
     const globals = []; // each named global's address
+    /** @type {Map<number, number>} */
     const storedAt = new Map(); // the step that last stored each canvas cell
+    /** @type {[at: number, count: number] | null} */
     let pieces = null; // where stairprompt's gathered pieces and their count are
 
+    /** @type {Step[]} */
     const outbox = []; // finished steps not yet sent
     let sent = performance.now(); // when steps were last sent
     let finished = 0;
+    /** @type {StepUnderWay} */
     let step = { ops: [], text: "", notes: {}, depth: -1, line: null }; // before the first line
-    const frames = []; // the calls under way: { fn, at, shown, scope, line, entry }
+    /** @type {Frame[]} */
+    const frames = []; // the calls under way
     let lowest = 0; // the outermost call the step has been innermost in
+    /** @type {{ value: boolean } | null} */
     let returned = null; // whether a call returned since the step began, and with a value
+    /** @type {number | null | undefined} */
     let read = null; // the step that stored the last canvas cell this step read
     let written = 0; // bytes written, and those produced (written or gathered) so far
     let produced = 0;
@@ -48,6 +99,7 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
     let typed = ""; // the input read
 
     // Values, as the build-time recording shows them.
+    /** @param {number} code */
     function character(code) {
         const c = String.fromCharCode(code & 0xff);
         const quoted = JSON.stringify(c)
@@ -55,6 +107,10 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
             .replace(/[\x7f-\xff]/g, (x) => `\\u00${x.charCodeAt(0).toString(16)}`);
         return `'${quoted}'`;
     }
+    /**
+     * @param {number} address
+     * @param {boolean} pointer
+     */
     function place(address, pointer) {
         for (let i = 0; i < globals.length; i++) {
             const { name, size, element } = table.globals[i];
@@ -68,6 +124,7 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         }
         return null;
     }
+    /** @param {number} address */
     function text(address) {
         const bytes = new Uint8Array(memory.buffer);
         let end = address;
@@ -75,6 +132,11 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         const whole = new TextDecoder().decode(bytes.subarray(address, end));
         return JSON.stringify([...whole].slice(0, 40).join(""));
     }
+    /**
+     * @param {string} kind
+     * @param {number | bigint} value
+     * @returns {Value}
+     */
     function shown(kind, value) {
         switch (kind) {
             case "bool":
@@ -88,16 +150,22 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
             case "float":
                 return String(value);
             case "pointer":
-                return value === 0 ? "nullptr" : (place(value, true) ?? "a pointer");
+                return value === 0 ? "nullptr" : (place(Number(value), true) ?? "a pointer");
             case "string":
-                return value === 0 ? "nullptr" : (place(value, true) ?? text(value));
+                return value === 0 ? "nullptr" : (place(Number(value), true) ?? text(Number(value)));
             case "reference":
-                return place(value, false) ?? "{…}";
+                return place(Number(value), false) ?? "{…}";
             default:
                 return "{…}";
         }
     }
+    /** @param {bigint} big */
     const number = (big) => (big >= -(2n ** 53n) && big <= 2n ** 53n ? Number(big) : String(big));
+    /**
+     * @param {number} variable
+     * @param {number} address
+     * @returns {Value}
+     */
     function valueAt(variable, address) {
         const { kind, size } = table.variables[variable];
         const at = data();
@@ -135,7 +203,11 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         return "{…}";
     }
 
-    // Whether SCOPE is INNER or one of the scopes INNER is in.
+    /**
+     * Whether SCOPE is INNER or one of the scopes INNER is in.
+     * @param {number} scope
+     * @param {number} inner
+     */
     function encloses(scope, inner) {
         for (let s = inner; s >= 0; s = table.scopes[s]) if (s === scope) return true;
         return false;
@@ -150,7 +222,8 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
             const frame = frames[depth];
             if (frame.entry) {
                 for (const variable of argumentsOf[frame.fn]) {
-                    const value = frame.at.has(variable) ? valueAt(variable, frame.at.get(variable)) : "?";
+                    const address = frame.at.get(variable);
+                    const value = address !== undefined ? valueAt(variable, address) : "?";
                     frame.entry.push(value);
                     frame.shown.set(variable, value);
                 }
@@ -167,7 +240,12 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
             for (const [variable, address] of frame.at) {
                 const { name, scope, line } = table.variables[variable];
                 if (!frame.shown.has(variable)) {
-                    if (step.depth !== depth || line > step.line || !encloses(scope, frame.scope)) continue;
+                    if (
+                        step.depth !== depth ||
+                        line > /** @type {number} */ (step.line) ||
+                        !encloses(scope, frame.scope)
+                    )
+                        continue;
                     frame.shown.set(variable, undefined);
                 }
                 const value = valueAt(variable, address);
@@ -185,12 +263,13 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
     // to a step.
     function gatheredBytes() {
         const at = data();
-        const count = at.getInt32(pieces[1], true);
+        const [piecesAt, countAt] = /** @type {[number, number]} */ (pieces);
+        const count = at.getInt32(countAt, true);
         const parts = [];
         let held = 0;
         for (let i = 0; i < count; i++) {
-            const start = at.getUint32(pieces[0] + 8 * i, true);
-            const length = at.getUint32(pieces[0] + 8 * i + 4, true);
+            const start = at.getUint32(piecesAt + 8 * i, true);
+            const length = at.getUint32(piecesAt + 8 * i + 4, true);
             parts.push(new Uint8Array(memory.buffer, start, length));
             held += length;
         }
@@ -211,14 +290,25 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
     // it: [line, bytes, operations, notes], the empty ones at its end left off.
     function close() {
         if (step.text && read != null) step.notes.s = read;
-        const done = [step.file ? [step.file, step.line] : step.line, step.text, step.ops, step.notes];
-        const empty = (part) => part === "" || part.length === 0 || (!Array.isArray(part) && !Object.keys(part).length);
+        const line = /** @type {number} */ (step.line);
+        /** @type {(Step[number])[]} */
+        const done = [step.file ? [step.file, line] : line, step.text, step.ops, step.notes];
+        /** @param {Step[number]} part */
+        const empty = (part) =>
+            part === "" ||
+            /** @type {unknown[]} */ (part).length === 0 ||
+            (!Array.isArray(part) && !Object.keys(/** @type {object} */ (part)).length);
         while (done.length > 1 && empty(done.at(-1))) done.pop();
-        outbox.push(done);
+        outbox.push(/** @type {Step} */ (done));
         finished++;
     }
 
-    // Ends the step under way and begins one at SITE in the call at DEPTH.
+    /**
+     * Ends the step under way and begins one at SITE in the call at DEPTH.
+     * @param {number} site
+     * @param {number} depth
+     * @param {boolean} continuing
+     */
     function begin(site, depth, continuing) {
         if (pieces) gatheredBytes();
         settle();
@@ -247,8 +337,9 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         returned = null;
     }
 
+    /** @param {number | bigint | undefined} value */
     function leave(value) {
-        const frame = frames.pop();
+        const frame = /** @type {Frame} */ (frames.pop());
         step.ops.push([0, 1]);
         // What main returns is the exit status, not shown as a call's.
         const kind = frames.length ? table.functions[frame.fn].returns : null;
@@ -257,16 +348,25 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         lowest = Math.min(lowest, frames.length - 1);
     }
 
+    // The hooks, as the program calls them: a function, a variable and a
+    // site are numbers of the table, an address one of the program's memory.
     const hooks = {
+        /** @param {number} fn */
         enter(fn) {
             if (!order.has(fn)) order.set(fn, order.size);
-            const entry = [1, order.get(fn)];
+            /** @type {[1, number, ...Value[]]} */
+            const entry = [1, /** @type {number} */ (order.get(fn))];
             step.ops.push(entry);
             frames.push({ fn, at: new Map(), shown: new Map(), scope: -1, line: null, entry });
         },
+        /**
+         * @param {number} variable
+         * @param {number} address
+         */
         declare(variable, address) {
             frames.at(-1)?.at.set(variable, address);
         },
+        /** @param {number} site */
         line(site) {
             const frame = frames.at(-1);
             if (!frame) return;
@@ -280,6 +380,7 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
             frame.line = key;
             begin(site, frames.length - 1, false);
         },
+        /** @param {number} site */
         back(site) {
             const frame = frames.at(-1);
             if (!frame || !returned) return;
@@ -291,19 +392,31 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         leave_i64: leave,
         leave_f64: leave,
         leave_ptr: leave,
+        /** @param {number} address */
         load(address) {
-            const { size } = table.globals[table.canvas];
-            const offset = address - globals[table.canvas];
+            const canvas = /** @type {number} */ (table.canvas);
+            const { size } = table.globals[canvas];
+            const offset = address - globals[canvas];
             if (offset >= 0 && offset < size) read = storedAt.get(offset);
         },
+        /** @param {number} address */
         store(address) {
-            const { size } = table.globals[table.canvas];
-            const offset = address - globals[table.canvas];
+            const canvas = /** @type {number} */ (table.canvas);
+            const { size } = table.globals[canvas];
+            const offset = address - globals[canvas];
             if (offset >= 0 && offset < size) storedAt.set(offset, finished + 1);
         },
+        /**
+         * @param {number} index
+         * @param {number} address
+         */
         global(index, address) {
             globals[index] = address;
         },
+        /**
+         * @param {number} at
+         * @param {number} count
+         */
         gathered(at, count) {
             pieces = [at, count];
         },
@@ -311,9 +424,11 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
 
     return {
         imports: { record: hooks },
+        /** @param {WebAssembly.Memory} programMemory */
         attach(programMemory) {
             memory = programMemory;
         },
+        /** @param {Uint8Array} bytes */
         write(bytes) {
             if (!pieces) {
                 step.text += output.decode(bytes, { stream: true });
@@ -325,6 +440,7 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
             joined.set(bytes, recent.length);
             recent = joined.subarray(Math.max(0, joined.length - (1 << 20)));
         },
+        /** @param {Uint8Array} bytes */
         read(bytes) {
             if (!bytes.length) return;
             const got = input.decode(bytes, { stream: true });
@@ -335,6 +451,7 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         // of each header line a step ran, its functions in the order first
         // called, as the steps number them, each with its arguments' names,
         // and the input it read.
+        /** @returns {import("../editing/run_messages.js").Facts} */
         facts: () => ({
             files: table.files,
             text: table.text,
@@ -346,6 +463,7 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
         }),
         // Ends the recording: the step under way is its last, unless the
         // cap ended it; calls still under way end with it.
+        /** @param {boolean} capped */
         finish(capped) {
             if (!capped && step.depth >= 0) {
                 if (pieces && memory) gatheredBytes();
@@ -359,9 +477,12 @@ function makeRecorder(table, { cap, send, chunk = 4096 }) {
     };
 }
 
-// Each function's arguments, as variables of the table, in their order.
+/**
+ * Each function's arguments, as variables of the table, in their order.
+ * @param {Table} table
+ */
 function argumentsByFunction(table) {
-    const found = table.functions.map(() => []);
+    const found = table.functions.map(() => /** @type {number[]} */ ([]));
     table.variables.forEach((variable, index) => {
         if (variable.arg >= 0 && !found[variable.fn].some((other) => table.variables[other].arg === variable.arg))
             found[variable.fn].push(index);

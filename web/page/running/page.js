@@ -5,7 +5,36 @@
 // again on a clean screen, Stop or Ctrl-C ends it; the section's data-state
 // says whether it is waiting to start, running, reading (waiting for a typed
 // line) or exited, and the line under the terminal gives the exit status.
-"use strict";
+import { element } from "./html.js";
+import { lineDiscipline } from "./line_discipline.js";
+import { loadPart, loadProgram } from "./loading.js";
+import { text } from "./texts.js";
+import { STOPPED, startProgram } from "./wasi.js";
+
+/** @typedef {import("@xterm/xterm").Terminal} Terminal */
+/** @typedef {import("./line_discipline.js").LineDiscipline} LineDiscipline */
+/** @typedef {import("./wasi.js").Io} Io */
+/** @typedef {import("./wasi.js").Program} Program */
+
+/**
+ * How a run of another program than the section's own goes, in its place
+ * (an edit of it): start(io) starts that one; written(data) sees each of
+ * its writes before the terminal does; ended() is called once it has ended,
+ * and superseded() instead when another run took its place first.
+ * @typedef {object} RunHow
+ * @property {(io: Io) => Program} start
+ * @property {(data: Uint8Array | string) => void} [written]
+ * @property {() => void} [ended]
+ * @property {() => void} [superseded]
+ */
+
+/**
+ * What a section's terminal answers once it is set up: run(how) runs the
+ * section's own program, or, as HOW gives, another one in its place.
+ * @typedef {object} SectionTerminal
+ * @property {(how?: RunHow | null) => Promise<void>} run
+ * @property {Terminal} terminal
+ */
 
 // The page's monospace stack, whose Hangul is exactly two columns wide, read
 // when the first terminal is made rather than as the page loads, which would
@@ -17,10 +46,13 @@ const monospace = () => getComputedStyle(document.documentElement).getPropertyVa
 // the order written, once it has; write answers with a promise in that case,
 // kept until the write is handed over. settled() answers once the terminal
 // has taken everything written.
+/** @param {Terminal} terminal */
 function terminalOutput(terminal) {
+    /** @type {{ data: Uint8Array | string, handedOver: () => void }[]} */
     const waiting = []; // the writes not yet handed over, each with its promise's resolve
     let busy = false; // whether the terminal has a write it has not yet taken
-    let settling = []; // what settled() answered, to resolve once it is not busy
+    /** @type {(() => void)[]} */
+    const settling = []; // what settled() answered, to resolve once it is not busy
     function next() {
         const queued = waiting.shift();
         if (!queued) {
@@ -31,36 +63,46 @@ function terminalOutput(terminal) {
         queued.handedOver();
         terminal.write(queued.data, next);
     }
+    /**
+     * @param {Uint8Array | string} data
+     * @returns {Promise<void> | undefined}
+     */
     function write(data) {
         if (busy) return new Promise((handedOver) => waiting.push({ data, handedOver }));
         busy = true;
         terminal.write(data, next);
         return undefined;
     }
+    /** @returns {Promise<void>} */
     const settled = () => (busy ? new Promise((resolve) => settling.push(resolve)) : Promise.resolve());
     return { write, settled };
 }
 
-// Makes a section's terminal COLS by ROWS, and its box with it.
-function resizeTerminal(section, terminal, cols, rows) {
-    const screen = section.querySelector(".first-screen");
-    screen.style.setProperty("--cols", cols);
-    screen.style.setProperty("--rows", rows);
+/**
+ * Makes a section's terminal COLS by ROWS, and its box with it.
+ * @param {HTMLElement} section
+ * @param {Terminal} terminal
+ * @param {number} cols
+ * @param {number} rows
+ */
+export function resizeTerminal(section, terminal, cols, rows) {
+    const screen = element(section, ".first-screen");
+    screen.style.setProperty("--cols", String(cols));
+    screen.style.setProperty("--rows", String(rows));
     terminal.resize(cols, rows);
 }
 
-// Sets up the section's terminal; answers with { run, terminal }, where
-// run(how) runs the section's own program, or, as HOW gives, another one in
-// its place (an edit of it): how.start(io) starts that one, how.written(data)
-// sees each of its writes before the terminal does, how.ended() is called
-// once it has ended, and how.superseded() instead when another run took its
-// place first.
+/**
+ * Sets up the section's terminal.
+ * @param {HTMLElement} section
+ * @returns {Promise<SectionTerminal>}
+ */
 async function setUpSection(section) {
     const name = section.id;
     const cols = Number(section.dataset.cols);
     const rows = Number(section.dataset.rows);
     const module = loadProgram(name);
-    await loadScript("xterm.js");
+    const { Terminal } = await loadPart("xterm");
     Terminal.strings.promptLabel = text("terminal_input");
     Terminal.strings.tooMuchOutput = text("too_much_output");
     const scrollback = name === "stairprompt" ? 1000 : 0;
@@ -73,27 +115,33 @@ async function setUpSection(section) {
         scrollback,
         theme: { background: "#1d1f21", foreground: "#e0e0e0", cursor: "#e0e0e0" },
     });
-    terminal.open(section.querySelector(".terminal-box"));
+    terminal.open(element(section, ".terminal-box"));
     // Cells as wide and rows as tall as the first screen's, so that the
     // picture stays where it stood. Its rows are taller than any font's own;
     // its columns are the font's own, which xterm.js measures for itself,
     // and a browser may now and then measure otherwise than it lays out text.
-    const wanted = section.querySelector(".first-screen").getBoundingClientRect();
-    const drawn = section.querySelector(".xterm-screen").getBoundingClientRect();
+    const wanted = element(section, ".first-screen").getBoundingClientRect();
+    const drawn = element(section, ".xterm-screen").getBoundingClientRect();
     terminal.options.lineHeight = Math.max(1, wanted.height / drawn.height);
     terminal.options.letterSpacing = Math.round((wanted.width - drawn.width) / cols);
-    const exitLine = section.querySelector(".exit");
-    const stopButton = section.querySelector(".stop");
+    const exitLine = element(section, ".exit");
+    /** @type {HTMLButtonElement} */
+    const stopButton = element(section, ".stop");
+    /** @type {Program | null} */
     let program = null; // the run under way, if any
+    /** @type {LineDiscipline | null} */
     let keyboard = null; // where typed characters go while it runs
+    /** @type {ReturnType<typeof terminalOutput> | null} */
     let output = null; // the run's output to the terminal
     let runs = 0;
 
+    /** @param {string} state */
     function show(state) {
         section.dataset.state = state;
         stopButton.disabled = state === "exited";
     }
 
+    /** @param {RunHow | null} [how] */
     async function run(how = null) {
         const thisRun = ++runs;
         if (program) program.stop();
@@ -109,9 +157,15 @@ async function setUpSection(section) {
         resizeTerminal(section, terminal, cols, rows);
         terminal.reset();
         exitLine.textContent = "";
-        output = terminalOutput(terminal);
-        const write = how?.written ? (data) => (how.written(data), output.write(data)) : output.write;
-        const discipline = lineDiscipline(write, () => program.stop());
+        const thisOutput = terminalOutput(terminal);
+        output = thisOutput;
+        const written = how?.written;
+        // What is written goes to the output of the run under way when it is written.
+        const write = written
+            ? (/** @type {Uint8Array | string} */ data) => (written(data), (output ?? thisOutput).write(data))
+            : thisOutput.write;
+        const discipline = lineDiscipline(write, () => program?.stop());
+        /** @type {Io} */
         const io = {
             write,
             read(most) {
@@ -124,14 +178,15 @@ async function setUpSection(section) {
                 });
             },
         };
-        program = how ? how.start(io) : startProgram(compiled, name, io);
+        const started = how ? how.start(io) : startProgram(compiled, name, io);
+        program = started;
         keyboard = discipline;
         let end;
         try {
-            const status = await program.finished;
+            const status = await started.finished;
             end = status === STOPPED ? text("stopped") : text("exit_status", { status });
         } catch (error) {
-            end = error.message; // a program that crashed says how
+            end = /** @type {Error} */ (error).message; // a program that crashed says how
         }
         if (thisRun !== runs) return how?.superseded?.();
         program = keyboard = null;
@@ -139,7 +194,7 @@ async function setUpSection(section) {
         exitLine.textContent = end;
         if (how?.ended) {
             // Once the terminal shows all the run wrote.
-            await output.settled();
+            await thisOutput.settled();
             if (thisRun === runs) how.ended();
             else how.superseded?.();
         }
@@ -157,41 +212,56 @@ async function setUpSection(section) {
 // and it is that which starts there.
 const near = new IntersectionObserver(
     (entries) => {
-        for (const entry of entries) if (entry.isIntersecting) start(entry.target);
+        for (const entry of entries) if (entry.isIntersecting) start(/** @type {HTMLElement} */ (entry.target));
     },
     { rootMargin: "50% 0px" },
 );
 
-const terminals = new Map(); // each started section's terminal: a promise of { run, terminal }
-const runInstead = new Map(); // what Run does in a section, if not to run its own program
+/** @type {Map<Element, Promise<SectionTerminal>>} */
+const terminals = new Map(); // each started section's terminal
+/** @type {Map<Element, () => unknown>} */
+export const runInstead = new Map(); // what Run does in a section, if not to run its own program
 
-// Answers with the section's terminal, setting it up first if need be.
+/**
+ * Answers with the section's terminal, setting it up first if need be.
+ * @param {HTMLElement} section
+ * @returns {Promise<SectionTerminal>}
+ */
 function start(section) {
     if (!terminals.has(section)) {
         near.unobserve(section);
         const setUp = setUpSection(section);
         terminals.set(section, setUp);
         setUp
-            .then(({ run }) => runInstead.has(section) || run())
+            .then(({ run }) => {
+                if (!runInstead.has(section)) return run();
+            })
             .catch((error) => {
                 // A program that could not be loaded says so under its first screen.
-                section.querySelector(".exit").textContent = error.message;
+                element(section, ".exit").textContent = error.message;
             });
     }
-    return terminals.get(section);
+    return /** @type {Promise<SectionTerminal>} */ (terminals.get(section));
 }
 
-// Runs in the section's terminal, once it is set up, what HOW(terminal)
-// gives: a run's how, as setUpSection's run takes it.
-function runInSection(section, how) {
+/**
+ * Runs in the section's terminal, once it is set up, what HOW(terminal)
+ * gives: a run's how, as a section terminal's run takes it.
+ * @param {HTMLElement} section
+ * @param {(terminal: Terminal) => RunHow} how
+ */
+export function runInSection(section, how) {
     return start(section).then(({ run, terminal }) => run(how(terminal)));
 }
 
+/** @type {NodeListOf<HTMLElement>} */
 const sections = document.querySelectorAll("section[id]");
 for (const section of sections) {
-    section.querySelector(".run").addEventListener("click", () => {
-        if (runInstead.has(section)) runInstead.get(section)();
-        else if (terminals.has(section)) terminals.get(section).then(({ run }) => run());
+    element(section, ".run").addEventListener("click", () => {
+        const instead = runInstead.get(section);
+        const terminal = terminals.get(section);
+        if (instead) instead();
+        else if (terminal) terminal.then(({ run }) => run());
         else start(section);
     });
 }

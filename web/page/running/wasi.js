@@ -4,8 +4,8 @@
 // read waits for a typed line, and a sleep waits on a timer, all without
 // holding up the page: the programs were made able to pause (wasm-opt's
 // Asyncify), so a call that has to wait unwinds the program and is called
-// again, with its answer, once the wait is over.
-"use strict";
+// again, with its answer, once the wait is over. The page runs its own
+// programs on it, and the run's worker an edited one (run_worker.js).
 
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
@@ -20,29 +20,85 @@ const EVENTTYPE_CLOCK = 0;
 const SUBCLOCKFLAG_ABSTIME = 1;
 
 // What a stopped program's run ends with, in place of an exit status.
-const STOPPED = "stopped";
+export const STOPPED = "stopped";
 
-// Starts a compiled program. io.write(bytes) and io.read(most) answer at once
-// or with a promise: write with nothing, read with the bytes typed, none at
-// the end of input. Returns { finished, stop }: finished is a promise of the
-// exit status, or STOPPED once stop() has been called. OPTIONS may give
-// imports besides the system's, by module (a recorder's hooks), attach(memory),
-// told the program's memory before it starts, and sleeps: false, for sleeps
-// that end at once.
-function startProgram(module, name, io, options = {}) {
+/**
+ * Where a program's standard streams go: write(bytes) and read(most) answer
+ * at once or with a promise, write with nothing, read with the bytes typed,
+ * none at the end of input.
+ * @typedef {object} Io
+ * @property {(data: Uint8Array) => Promise<void> | void} write
+ * @property {(most: number) => Uint8Array | Promise<Uint8Array>} read
+ */
+
+/**
+ * A program started: finished is a promise of its exit status, or of
+ * STOPPED once stop() has been called.
+ * @typedef {object} Program
+ * @property {Promise<number | typeof STOPPED>} finished
+ * @property {() => void} stop
+ */
+
+/**
+ * What else a program is started with: imports besides the system's, by
+ * module (a recorder's hooks); attach(memory), told the program's memory
+ * before it starts; and sleeps: false, for sleeps that end at once.
+ * @typedef {object} StartOptions
+ * @property {Record<string, Record<string, Function>>} [imports]
+ * @property {(memory: WebAssembly.Memory) => void} [attach]
+ * @property {boolean} [sleeps]
+ */
+
+/**
+ * The program's exports that Asyncify adds, and its start.
+ * @typedef {object} Pausable
+ * @property {WebAssembly.Memory} memory
+ * @property {() => void} _start
+ * @property {(at: number) => void} asyncify_start_unwind
+ * @property {() => void} asyncify_stop_unwind
+ * @property {(at: number) => void} asyncify_start_rewind
+ * @property {() => void} asyncify_stop_rewind
+ */
+
+/**
+ * A call's answer: an errno, now or once its wait is over.
+ * @typedef {number | Promise<number>} Answer
+ */
+
+/**
+ * Starts a compiled program, NAME its argv[0], its streams IO.
+ * @param {WebAssembly.Module} module
+ * @param {string} name
+ * @param {Io} io
+ * @param {StartOptions} [options]
+ * @returns {Program}
+ */
+export function startProgram(module, name, io, options = {}) {
+    /** @type {Pausable} */
     let exports;
+    /** @type {WebAssembly.Memory} */
     let memory;
     let unwinding = false;
     let rewinding = false;
+    /** @type {Promise<number>} */
     let waitingFor; // the promise a paused call waits on
+    /** @type {number} */
     let answer; // what that call returns when it is called again
-    let stopRequested;
+    /** @type {(stopped: typeof STOPPED) => void} */
+    let stopRequested = () => {};
+    /** @type {Promise<typeof STOPPED>} */
     const stopped = new Promise((resolve) => (stopRequested = resolve));
 
     const view = () => new DataView(memory.buffer);
+    /** @param {number} at @param {number} length */
     const bytes = (at, length) => new Uint8Array(memory.buffer, at, length);
 
-    // A call that may have to wait: it answers at once, or with a promise.
+    /**
+     * A call that may have to wait: it answers at once, or with a promise.
+     * @template {number[]} A
+     * @param {(...args: A) => Answer} call
+     * @returns {(...args: A) => number}
+     */
     function mayWait(call) {
         return (...args) => {
             if (rewinding) {
@@ -59,14 +115,20 @@ function startProgram(module, name, io, options = {}) {
         };
     }
 
-    // The pieces an iovec array at `at` names: [address, length] pairs.
+    /**
+     * The pieces an iovec array at `at` names: [address, length] pairs.
+     * @param {number} at
+     * @param {number} count
+     */
     function pieces(at, count) {
+        /** @type {[number, number][]} */
         const list = [];
         for (let i = 0; i < count; i++)
             list.push([view().getUint32(at + 8 * i, true), view().getUint32(at + 8 * i + 4, true)]);
         return list;
     }
 
+    /** @type {(fd: number, iovs: number, count: number, writtenAt: number) => Answer} */
     function fd_write(fd, iovs, count, writtenAt) {
         if (fd !== 1 && fd !== 2) return ERRNO_BADF;
         const list = pieces(iovs, count);
@@ -81,9 +143,11 @@ function startProgram(module, name, io, options = {}) {
         return taken ? taken.then(() => ERRNO_SUCCESS) : ERRNO_SUCCESS;
     }
 
+    /** @type {(fd: number, iovs: number, count: number, readAt: number) => Answer} */
     function fd_read(fd, iovs, count, readAt) {
         if (fd !== 0) return ERRNO_BADF;
         const list = pieces(iovs, count);
+        /** @param {Uint8Array} typed */
         const deliver = (typed) => {
             let given = 0;
             for (const [at, length] of list) {
@@ -98,14 +162,18 @@ function startProgram(module, name, io, options = {}) {
         return typed instanceof Promise ? typed.then(deliver) : deliver(typed);
     }
 
+    /** @param {number} clock */
     function now(clock) {
         return clock === 0 ? BigInt(Date.now()) * 1000000n : BigInt(Math.round(performance.now() * 1e6));
     }
 
     // Sleeps are the only waits the programs poll for: a clock subscription
     // waits for its time; a descriptor, a terminal, is ready at once.
+    /** @type {(inAt: number, outAt: number, count: number, eventsAt: number) => Answer} */
     function poll_oneoff(inAt, outAt, count, eventsAt) {
+        /** @type {{ at: number, type: number, ms: number } | null} */
         let soonest = null;
+        /** @type {{ at: number, type: number }[]} */
         const ready = [];
         for (let i = 0; i < count; i++) {
             const at = inAt + 48 * i;
@@ -120,6 +188,7 @@ function startProgram(module, name, io, options = {}) {
                 ready.push({ at, type });
             }
         }
+        /** @param {{ at: number, type: number }[]} events */
         const report = (events) => {
             events.forEach(({ at, type }, i) => {
                 const out = outAt + 32 * i;
@@ -131,10 +200,12 @@ function startProgram(module, name, io, options = {}) {
             return ERRNO_SUCCESS;
         };
         if (ready.length > 0 || soonest === null) return report(ready);
-        if (options.sleeps === false) return report([soonest]);
-        return new Promise((resolve) => setTimeout(resolve, soonest.ms)).then(() => report([soonest]));
+        const sleep = soonest;
+        if (options.sleeps === false) return report([sleep]);
+        return new Promise((resolve) => setTimeout(resolve, sleep.ms)).then(() => report([sleep]));
     }
 
+    /** @param {number} fd @param {number} at */
     function fd_fdstat_get(fd, at) {
         if (fd > 2) return ERRNO_BADF;
         bytes(at, 24).fill(0);
@@ -143,6 +214,7 @@ function startProgram(module, name, io, options = {}) {
         return ERRNO_SUCCESS;
     }
 
+    /** @param {number} fd @param {number} at */
     function fd_filestat_get(fd, at) {
         if (fd > 2) return ERRNO_BADF;
         bytes(at, 64).fill(0);
@@ -151,58 +223,60 @@ function startProgram(module, name, io, options = {}) {
     }
 
     const argument = new TextEncoder().encode(name + "\0");
+    /** @type {Record<string, Function>} */
     const calls = {
         fd_write: mayWait(fd_write),
         fd_read: mayWait(fd_read),
         poll_oneoff: mayWait(poll_oneoff),
         fd_fdstat_get,
         fd_filestat_get,
-        fd_fdstat_set_flags: (fd) => (fd > 2 ? ERRNO_BADF : ERRNO_SUCCESS),
-        fd_seek: (fd) => (fd > 2 ? ERRNO_BADF : ERRNO_SPIPE),
-        fd_close: (fd) => (fd > 2 ? ERRNO_BADF : ERRNO_SUCCESS),
+        fd_fdstat_set_flags: (/** @type {number} */ fd) => (fd > 2 ? ERRNO_BADF : ERRNO_SUCCESS),
+        fd_seek: (/** @type {number} */ fd) => (fd > 2 ? ERRNO_BADF : ERRNO_SPIPE),
+        fd_close: (/** @type {number} */ fd) => (fd > 2 ? ERRNO_BADF : ERRNO_SUCCESS),
         fd_prestat_get: () => ERRNO_BADF,
         fd_prestat_dir_name: () => ERRNO_BADF,
-        args_sizes_get: (countAt, sizeAt) => {
+        args_sizes_get: (/** @type {number} */ countAt, /** @type {number} */ sizeAt) => {
             view().setUint32(countAt, 1, true);
             view().setUint32(sizeAt, argument.length, true);
             return ERRNO_SUCCESS;
         },
-        args_get: (pointersAt, textAt) => {
+        args_get: (/** @type {number} */ pointersAt, /** @type {number} */ textAt) => {
             view().setUint32(pointersAt, textAt, true);
             bytes(textAt, argument.length).set(argument);
             return ERRNO_SUCCESS;
         },
-        environ_sizes_get: (countAt, sizeAt) => {
+        environ_sizes_get: (/** @type {number} */ countAt, /** @type {number} */ sizeAt) => {
             view().setUint32(countAt, 0, true);
             view().setUint32(sizeAt, 0, true);
             return ERRNO_SUCCESS;
         },
         environ_get: () => ERRNO_SUCCESS,
-        clock_time_get: (clock, precision, at) => {
+        clock_time_get: (/** @type {number} */ clock, /** @type {bigint} */ precision, /** @type {number} */ at) => {
             view().setBigUint64(at, now(clock), true);
             return ERRNO_SUCCESS;
         },
-        clock_res_get: (clock, at) => {
+        clock_res_get: (/** @type {number} */ clock, /** @type {number} */ at) => {
             view().setBigUint64(at, 1000n, true);
             return ERRNO_SUCCESS;
         },
-        random_get: (at, length) => {
+        random_get: (/** @type {number} */ at, /** @type {number} */ length) => {
             for (let done = 0; done < length; done += 65536)
                 crypto.getRandomValues(bytes(at + done, Math.min(65536, length - done)));
             return ERRNO_SUCCESS;
         },
         sched_yield: () => ERRNO_SUCCESS,
-        proc_exit: (status) => {
+        proc_exit: (/** @type {number} */ status) => {
             throw { exitStatus: status };
         },
     };
     // Anything else the C library may ask for is not there, as on a system without it.
+    /** @type {Record<string, Record<string, Function>>} */
     const imports = {};
     for (const { module: from, name: call } of WebAssembly.Module.imports(module))
         (imports[from] ??= {})[call] = options.imports?.[from]?.[call] ?? calls[call] ?? (() => ERRNO_NOSYS);
 
     const instance = new WebAssembly.Instance(module, imports);
-    exports = instance.exports;
+    exports = /** @type {Pausable} */ (/** @type {unknown} */ (instance.exports));
     memory = exports.memory;
     options.attach?.(memory);
     // A page of memory above the program's own keeps its calls while it is
@@ -216,7 +290,8 @@ function startProgram(module, name, io, options = {}) {
             try {
                 exports._start();
             } catch (error) {
-                if (error && error.exitStatus !== undefined) return error.exitStatus;
+                const exit = /** @type {{ exitStatus?: number } | null} */ (error);
+                if (exit && exit.exitStatus !== undefined) return exit.exitStatus;
                 throw error;
             }
             if (!unwinding) return 0;

@@ -1,0 +1,48 @@
+// The form of a recorded run, as the build writes it (web/make/record.py),
+// as the page writes an edited run's (../recording/recorder.js), and as the
+// player reads it (recording.js): the contract between them, in types alone.
+export {};
+
+/**
+ * A recorded run.
+ * @typedef {object} Recording
+ * @property {string} [program] the program that ran
+ * @property {string} [typed] the input it read, which the terminal echoed
+ * @property {string[]} files the files its steps ran in, the program's own source first
+ * @property {Record<string, Record<string, string>>} text each header line a step ran, by file and line
+ * @property {[name: string, args: string[]][]} functions its functions in the order first called, each with its arguments' names
+ * @property {Step[]} steps
+ * @property {boolean} [capped] whether it stopped at its cap (an edited run's)
+ */
+
+/**
+ * A step: the line it ran, of the program's own source or [file, line] of
+ * a header; the bytes it produced; what it did to the calls under way; and
+ * its notes. What follows the line may be left off when empty.
+ * @typedef {[line: number | [file: number, line: number], bytes?: string, operations?: Operation[], notes?: Notes]} Step
+ */
+
+/**
+ * What a step did to the calls under way: [0, n] returned from the n
+ * innermost; [1, function, ...arguments] called the function of that index
+ * in the recording's functions; [2, depth, name, value] gave the argument
+ * or local of that name in the call at that depth its value, showing it;
+ * [3, depth, name] stopped showing it, its scope left.
+ * @typedef {[0, number] | [1, number, ...Value[]] | [2, number, string, Value] | [3, number, string]} Operation
+ */
+
+/**
+ * A value as the player shows it.
+ * @typedef {string | number} Value
+ */
+
+/**
+ * A step's notes: r, what the call that returned in it gave back; R, that
+ * its line goes on after a call that returned; s, the step that stored the
+ * canvas cell whose byte it wrote; t, the input it read.
+ * @typedef {object} Notes
+ * @property {Value} [r]
+ * @property {1} [R]
+ * @property {number} [s]
+ * @property {string} [t]
+ */

@@ -1,0 +1,28 @@
+// The page, in page.js, the one script it loads before anything is asked of
+// it: each section's program runs in its terminal as the section comes near
+// the view (page.js), on the page's own system interface (wasi.js) and line
+// discipline (line_discipline.js); Step through opens a player and Edit an
+// editor, each a part loaded when first asked for (loading.js), as its
+// opener says (../playing/step_through.js, ../editing/editing.js).
+//
+// What it exports is all the later parts reach of it, where their bundles
+// find it on the window, as textpictures.page; the scripts that bring
+// programs, recordings and texts hand them over through it too.
+import "./page.js";
+import "../playing/step_through.js";
+import "../editing/editing.js";
+
+export { escapeHtml, element } from "./html.js";
+export { columns } from "./line_discipline.js";
+export {
+    PAGE_FOLDER,
+    loadPart,
+    loadRecording,
+    loadScript,
+    loadStyle,
+    programLoaded,
+    recordingLoaded,
+} from "./loading.js";
+export { resizeTerminal, runInSection, runInstead } from "./page.js";
+export { text, textsLoaded } from "./texts.js";
+export { STOPPED, startProgram } from "./wasi.js";
