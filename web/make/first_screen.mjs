@@ -8,7 +8,7 @@ import { WASI } from "node:wasi";
 
 const [module] = process.argv.slice(2);
 const wasi = new WASI({ version: "preview1", args: [module], env: {}, returnOnExit: true });
-const imports = wasi.getImportObject();
+const imports = /** @type {{ wasi_snapshot_preview1: Record<string, Function> }} */ (wasi.getImportObject());
 
 // The first call that would wait ends the run instead.
 const FIRST_WAIT = new Error("the program waits");

@@ -10,6 +10,7 @@ import { join, resolve } from "node:path";
 
 const [nodeModules, ...files] = process.argv.slice(2);
 const require = createRequire(join(resolve(nodeModules), "/"));
+/** @type {import("highlight.js").HLJSApi} */
 const hljs = require("highlight.js/lib/core");
 hljs.registerLanguage("cpp", require("highlight.js/lib/languages/cpp"));
 
