@@ -10,7 +10,7 @@
 // Chromium and Firefox (clicks.mjs), stepping, values,
 // controls and phone (player.mjs),
 // the calls view in Chromium and, at one call, in Firefox (calls.mjs),
-// korean and notEnglish (korean.mjs), axe (access.mjs), and
+// korean and notEnglish (korean.mjs), axe (access.mjs), names (window.mjs), and
 //   page      nothing in the page's console is an error, and no request
 //             leaves the page's own folder.
 // A group that fails is tried once more on the page opened afresh. ONLY, in
@@ -28,6 +28,7 @@ import { korean, notEnglish } from "./korean.mjs";
 import { editedCalls, editedCells, editedFromDisk, recordingLimits, twoRecorders } from "./recorded.mjs";
 import { keepsNothing, keptCompiler } from "./kept.mjs";
 import { clicks } from "./clicks.mjs";
+import { names } from "./window.mjs";
 
 // The editor's groups: it compiles only over HTTP, and is seen as a phone's
 // in Chromium, where an edit's run is stepped through in full, and in
@@ -80,6 +81,7 @@ const groups = (how, browser) => ({
     korean,
     notEnglish,
     axe,
+    names,
 });
 
 async function main() {
