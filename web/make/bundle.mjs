@@ -11,9 +11,9 @@
 // only through the page's entry module, which it finds there, and reaches
 // nothing of another part's but by loading it: the build stops at any other
 // import from outside its own folder. The workers are scripts of their own
-// too: the run's, which loads the recorder when it records, and the
-// compiler's, a module that imports the compiler's own scripts from
-// compiler/.
+// too, modules as a worker runs them: the run's, which imports the
+// recorder, a script of its own too, when it first records, and the
+// compiler's, which imports the compiler's own scripts from compiler/.
 import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join, relative, resolve, sep } from "node:path";
@@ -52,8 +52,13 @@ const SCRIPTS = [
     { name: "player", entry: "playing/index.js", global: true, later: true },
     { name: "editor", entry: "editing/index.js", global: true, later: true },
     { name: "recording", entry: "recording/index.js", global: true, later: true },
-    { name: "run_worker", entry: "editing/run_worker.js" },
-    { name: "recorder", entry: "recording/recorder.js", global: true },
+    {
+        name: "run_worker",
+        entry: "editing/run_worker.js",
+        format: "esm",
+        external: { "../recording/recorder.js": "./recorder.js" },
+    },
+    { name: "recorder", entry: "recording/recorder.js", format: "esm" },
     {
         name: "compile_worker",
         entry: "editing/compile_worker.js",
@@ -61,8 +66,8 @@ const SCRIPTS = [
         external: { "@yowasp/clang": "./compiler/bundle.js", binaryen: "./compiler/binaryen.js" },
     },
 ];
-// The parts' entry modules, which only a part's own script may bundle.
-const ENTRIES = new Map(SCRIPTS.filter(({ global }) => global).map(({ name, entry }) => [join(PAGE, entry), name]));
+// The scripts' entry modules, which only a script's own bundle may hold.
+const ENTRIES = new Map(SCRIPTS.map(({ name, entry }) => [join(PAGE, entry), name]));
 
 // What the page's entry module exports, by name.
 const { metafile: pageFile } = await esbuild.build({
@@ -105,7 +110,7 @@ function parts(script) {
                 if (script.later && found === PAGE_ENTRY) return { path: "page", namespace: "window" };
                 const part = ENTRIES.get(found);
                 if (part && part !== script.name)
-                    return { errors: [{ text: `${from} imports the ${part} part, which only loadPart may load` }] };
+                    return { errors: [{ text: `${from} imports ${part}.js's entry module, which loads on its own` }] };
                 if (script.later && found.startsWith(PAGE + sep) && !own(found))
                     return {
                         errors: [{ text: `${from}, of the ${script.name} part, reaches ${relative(ROOT, found)}` }],

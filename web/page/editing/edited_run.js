@@ -30,7 +30,7 @@ import { PAGE_FOLDER, STOPPED, text } from "../running/index.js";
  * @returns {EditedProgram}
  */
 export function startEditedProgram(program, name, io, table = null) {
-    const worker = new Worker(new URL("run_worker.js", PAGE_FOLDER));
+    const worker = new Worker(new URL("run_worker.js", PAGE_FOLDER), { type: "module" });
     /** @type {{ resolve: (status: number | "stopped") => void, reject: (error: Error) => void }} */
     let settle = { resolve: () => {}, reject: () => {} };
     /** @type {Promise<number | "stopped">} */

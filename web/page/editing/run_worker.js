@@ -10,7 +10,7 @@
 //
 // A program instrumented to record its run (instrument.js) is started with
 // { program, name, record }, record being the instrumentation's table: the
-// recorder (recorder.js, loaded only then) writes its run, and the worker
+// recorder (recorder.js, imported only then) writes its run, and the worker
 // hands the page its finished steps as { steps, facts } some thousands at a
 // time, with the facts they refer to (the recording's files, texts and
 // functions), and ends with { facts, capped }, capped telling whether the
@@ -21,8 +21,8 @@ import { STOPPED, startProgram } from "../running/wasi.js";
 
 /** @typedef {import("./run_messages.js").FromRun} FromRun */
 /** @typedef {import("./run_messages.js").ToRun} ToRun */
-/** @typedef {typeof import("../recording/recorder.js")} RecorderPart */
-/** @typedef {ReturnType<RecorderPart["makeRecorder"]>} Recorder */
+/** @typedef {typeof import("../recording/recorder.js")} RecorderModule */
+/** @typedef {ReturnType<RecorderModule["makeRecorder"]>} Recorder */
 
 /**
  * Tells the page MESSAGE, handing it what TRANSFER names.
@@ -30,17 +30,6 @@ import { STOPPED, startProgram } from "../running/wasi.js";
  * @param {Transferable[]} [transfer]
  */
 const tell = (message, transfer = []) => postMessage(message, transfer);
-
-/**
- * The recorder, loaded into the worker when a run is first recorded: the
- * script recorder.js, which stands for it as textpictures.recorder.
- * @returns {RecorderPart}
- */
-function loadRecorder() {
-    importScripts("recorder.js");
-    return /** @type {{ textpictures: { recorder: RecorderPart } }} */ (/** @type {unknown} */ (globalThis))
-        .textpictures.recorder;
-}
 
 // The most steps a recording holds: 100,000 steps of a program that writes a
 // line a step, as the player keeps them with what it needs to go to any of
@@ -147,7 +136,7 @@ function recordingIo(recorder) {
  * @param {import("../recording/instrument.js").Table | null} table
  */
 async function run(bytes, name, table) {
-    /** @type {RecorderPart | null} */
+    /** @type {RecorderModule | null} */
     let part = null;
     /** @type {Recorder | null} */
     let recorder = null;
@@ -156,7 +145,8 @@ async function run(bytes, name, table) {
     /** @type {import("../running/wasi.js").StartOptions} */
     let options = {};
     if (table) {
-        part = loadRecorder();
+        // A script of its own, recorder.js, beside this one.
+        part = await import("../recording/recorder.js");
         // Each batch of steps comes with the facts they refer to, so that
         // those the page has are a recording even if the run is stopped.
         const made = part.makeRecorder(table, {

@@ -18,9 +18,8 @@
 // once it holds cap steps: the hook that would begin the next one throws
 // CAPPED.
 //
-// It is a script of its own, recorder.js, which the run's worker loads when
-// a run is first recorded, and which stands for it there as
-// textpictures.recorder.
+// It is a script of its own, recorder.js, which the run's worker imports
+// when it first records a run.
 
 /** @typedef {import("./instrument.js").Table} Table */
 /** @typedef {import("../playing/recording_format.js").Step} Step */
