@@ -14,7 +14,11 @@ export default [
     // The page's modules, in the browser, and its workers' in theirs.
     { files: ["web/page/**/*.js"], languageOptions: { globals: globals.browser } },
     {
-        files: ["web/page/editing/compile_worker.js", "web/page/editing/run_worker.js"],
+        files: [
+            "web/page/editing/compile_worker.js",
+            "web/page/editing/run_worker.js",
+            "web/page/editing/program_worker.js",
+        ],
         languageOptions: { globals: globals.worker },
     },
     // Node.js scripts: what makes the page, and what tests and measures it,

@@ -11,9 +11,10 @@
 // only through the page's entry module, which it finds there, and reaches
 // nothing of another part's but by loading it: the build stops at any other
 // import from outside its own folder. The workers are scripts of their own
-// too, modules as a worker runs them: the run's, which imports the
-// recorder, a script of its own too, when it first records, and the
-// compiler's, which imports the compiler's own scripts from compiler/.
+// too, modules as a worker runs them: the run's, which starts the
+// program's inside it, which imports the recorder, a script of its own
+// too, when it first records, and the compiler's, which imports the
+// compiler's own scripts from compiler/.
 import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join, relative, resolve, sep } from "node:path";
@@ -52,9 +53,10 @@ const SCRIPTS = [
     { name: "player", entry: "playing/index.js", global: true, later: true },
     { name: "editor", entry: "editing/index.js", global: true, later: true },
     { name: "recording", entry: "recording/index.js", global: true, later: true },
+    { name: "run_worker", entry: "editing/run_worker.js", format: "esm" },
     {
-        name: "run_worker",
-        entry: "editing/run_worker.js",
+        name: "program_worker",
+        entry: "editing/program_worker.js",
         format: "esm",
         external: { "../recording/recorder.js": "./recorder.js" },
     },

@@ -1,8 +1,9 @@
 // An edited program's run: the program the page compiled from an edit runs
-// in a worker of its own (run_worker.js), so that the page answers whatever
-// it does, and Stop ends it at once however it is stuck. To the section's
-// terminal it is a program like its own (startProgram in wasi.js): its
-// writes and reads come from the worker and go back to it.
+// in a worker of its own (program_worker.js, inside the run's worker,
+// run_worker.js), so that the page answers whatever it does, and Stop ends
+// it at once however it is stuck. To the section's terminal it is a program
+// like its own (startProgram in wasi.js): its writes and reads come from
+// the run's worker and go back to it.
 import { PAGE_FOLDER, STOPPED, text } from "../running/index.js";
 
 /** @typedef {import("../running/wasi.js").Io} Io */

@@ -3,7 +3,7 @@
 // place of a section's listing (editor.js), an edit kept as an address
 // (edit_address.js), compiled in the page by the compiler's worker
 // (compiling.js, compile_worker.js) and run in a worker of its own
-// (edited_run.js, run_worker.js) in the section's terminal, which grows to
+// (edited_run.js, run_worker.js, program_worker.js) in the section's terminal, which grows to
 // what it writes (growing_terminal.js), its screen then compared with the
 // program's own (differences.js). Its style is editor.css.
 //

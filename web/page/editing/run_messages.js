@@ -1,5 +1,7 @@
-// The messages between the page and the worker an edited program runs in
-// (run_worker.js), which edited_run.js sends and reads.
+// The messages between the page and an edited program's run, which
+// edited_run.js sends and reads: the run's worker (run_worker.js) passes
+// them between the page and the worker the program runs in
+// (program_worker.js), gathering the program's writes.
 export {};
 
 /**

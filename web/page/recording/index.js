@@ -5,8 +5,8 @@
 // player (edited_recording.js). Its two other halves run in the workers:
 // the pass over the compiler's IR that makes a program record its run
 // (instrument.js, in the compiler's, compile_worker.js) and the recorder
-// its hooks call (recorder.js, a script of its own that the run's worker,
-// run_worker.js, imports when it first records).
+// its hooks call (recorder.js, a script of its own that the program's
+// worker, program_worker.js, imports when it first records).
 //
 // It exports openEditedPlayer, which opens a section's player on its edit's
 // run, recorded first if need be, and editedRun, a section's last recorded

@@ -5,7 +5,7 @@
 // holding up the page: the programs were made able to pause (wasm-opt's
 // Asyncify), so a call that has to wait unwinds the program and is called
 // again, with its answer, once the wait is over. The page runs its own
-// programs on it, and the run's worker an edited one (run_worker.js).
+// programs on it, and the program's worker an edited one (program_worker.js).
 
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
