@@ -324,20 +324,42 @@ export async function mistakes(tab) {
             `a failed compile changed the terminal from ${JSON.stringify(before)} to ${JSON.stringify(after)}`,
         );
 
-    // Programs that never end, silent or not, and one that aborts.
-    /** @type {[string, string[]][]} */
+    // Programs that never end, silent or not, and one that aborts. What one
+    // wrote before it went on without a word stays on its screen.
+    /** @type {[string, string[], string[] | null][]} */
     const endless = [
-        ["an endless loop", ["int main() { for (;;) {} }"]],
-        ["endless output", ["#include <cstdio>", 'int main() { for (;;) std::puts("more"); }']],
+        ["an endless loop", ["int main() { for (;;) {} }"], null],
+        [
+            "rows, then an endless loop",
+            [
+                "#include <cstdio>",
+                'int main() { for (int i = 1; i <= 5; i++) std::printf("row %d\\n", i); for (;;) {} }',
+            ],
+            ["row 1", "row 2", "row 3", "row 4", "row 5"],
+        ],
+        ["endless output", ["#include <cstdio>", 'int main() { for (;;) std::puts("more"); }'], null],
     ];
-    for (const [what, program] of endless) {
+    for (const [what, program, shown] of endless) {
         await typeProgram(tab, "apex", program);
         await compileAndRun(tab, "apex");
         await waitForState(tab, "apex", "running").catch(() => {});
         await sleep(1000);
+        // A busy engine may take a few seconds to start a run.
+        if (shown) {
+            const showing = (/** @type {string[]} */ rows) =>
+                JSON.stringify(
+                    [...document.querySelectorAll("#apex .xterm-rows > div")]
+                        .map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd())
+                        .filter((row) => row),
+                ) === JSON.stringify(rows);
+            await tab.waitFor(showing, [shown], 10000).catch(async () => {
+                const seen = (await screen(tab, "apex")).filter((row) => row);
+                problems.push(`${what}: ten seconds on, the terminal shows ${JSON.stringify(seen)}`);
+            });
+        }
         // Endless output grows the terminal to its most, 100 rows, moving
         // Stop down the page; a person clicks it once it stands still.
-        if (program.length > 1)
+        if (what === "endless output")
             await tab
                 .waitFor(() => document.querySelectorAll("#apex .xterm-rows > div").length === 100, [], 10000)
                 .catch(() => problems.push(`${what}: the terminal did not grow to 100 rows`));
