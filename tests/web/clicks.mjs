@@ -58,7 +58,13 @@ async function editedRunShown(tab, what, bytes) {
         );
         await tab.waitFor(() => document.getElementById("funnel").dataset.differs !== undefined, [], 20000);
     } catch {
-        return [`${what}: no edit of funnel ran`];
+        // Where it stood, to tell a compile that never ended from a run that never did.
+        const stood = await tab.evaluate(() => [
+            document.querySelector("#funnel [data-compile-status]")?.textContent,
+            document.getElementById("funnel")?.dataset.state,
+            document.querySelector("#funnel .exit")?.textContent,
+        ]);
+        return [`${what}: no edit of funnel ran (compile "${stood[0]}", run ${stood[1]}, "${stood[2]}")`];
     }
     await inView(tab, "funnel");
     return compareScreen(tab, "funnel", Buffer.from(bytes), what);
