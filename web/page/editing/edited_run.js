@@ -1,15 +1,18 @@
 // An edited program's run: the program the page compiled from an edit runs
-// in a worker of its own (program_worker.js, inside the run's worker,
-// run_worker.js), so that the page answers whatever it does, and Stop ends
-// it at once however it is stuck. To the section's terminal it is a program
-// like its own (startProgram in wasi.js): its writes and reads come from
-// the run's worker and go back to it.
+// in a worker of its own (program_worker.js), so that the page answers
+// whatever it does, and Stop ends it at once however it is stuck. What it
+// tells comes to the page through the run's worker (run_worker.js), which
+// gathers its writes, over a channel between the two. To the section's
+// terminal it is a program like its own (startProgram in wasi.js): its
+// writes and reads come from the run's worker, and the answers go back to
+// the program's.
 import { PAGE_FOLDER, STOPPED, text } from "../running/index.js";
 
 /** @typedef {import("../running/wasi.js").Io} Io */
 /** @typedef {import("../running/wasi.js").Program} Program */
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("./run_messages.js").FromRun} FromRun */
+/** @typedef {import("./run_messages.js").ToProgram} ToProgram */
 /** @typedef {import("./run_messages.js").ToRun} ToRun */
 
 /**
@@ -31,7 +34,8 @@ import { PAGE_FOLDER, STOPPED, text } from "../running/index.js";
  * @returns {EditedProgram}
  */
 export function startEditedProgram(program, name, io, table = null) {
-    const worker = new Worker(new URL("run_worker.js", PAGE_FOLDER), { type: "module" });
+    const runWorker = new Worker(new URL("run_worker.js", PAGE_FOLDER), { type: "module" });
+    const programWorker = new Worker(new URL("program_worker.js", PAGE_FOLDER), { type: "module" });
     /** @type {{ resolve: (status: number | "stopped") => void, reject: (error: Error) => void }} */
     let settle = { resolve: () => {}, reject: () => {} };
     /** @type {Promise<number | "stopped">} */
@@ -41,16 +45,17 @@ export function startEditedProgram(program, name, io, table = null) {
      * @param {any} value
      */
     const end = (how, value) => {
-        worker.terminate();
+        programWorker.terminate();
+        runWorker.terminate();
         settle[how](value);
     };
     /** @param {string} reason */
     const crashed = (reason) => new Error(text("crashed", { reason }));
     // Its facts come with its first steps.
     const recording = /** @type {Omit<Recording, "program">} */ (/** @type {unknown} */ ({ steps: [], capped: false }));
-    /** @param {ToRun} message @param {Transferable[]} [transfer] */
-    const tell = (message, transfer = []) => worker.postMessage(message, transfer);
-    worker.addEventListener("message", (/** @type {MessageEvent<FromRun>} */ { data }) => {
+    /** @param {ToProgram} message @param {Transferable[]} [transfer] */
+    const tell = (message, transfer = []) => programWorker.postMessage(message, transfer);
+    runWorker.addEventListener("message", (/** @type {MessageEvent<FromRun>} */ { data }) => {
         if ("steps" in data) {
             for (const step of data.steps) recording.steps.push(step);
             Object.assign(recording, data.facts);
@@ -68,7 +73,12 @@ export function startEditedProgram(program, name, io, table = null) {
             end("reject", crashed(kind === "other" ? said : text(`crash_${kind}`)));
         }
     });
-    worker.addEventListener("error", (event) => end("reject", crashed(event.message)));
-    tell({ program: program.slice(), name, record: table });
+    // A worker that fails to start, or fails outside its program, ends the
+    // run as a crash would, with what the engine said.
+    for (const each of [runWorker, programWorker])
+        each.addEventListener("error", (event) => end("reject", crashed(event.message)));
+    const channel = new MessageChannel();
+    runWorker.postMessage(/** @type {ToRun} */ ({ port: channel.port1 }), [channel.port1]);
+    tell({ program: program.slice(), name, record: table, port: channel.port2 }, [channel.port2]);
     return { finished, stop: () => end("resolve", STOPPED), ...(table ? { recording } : {}) };
 }

@@ -1,38 +1,47 @@
 // A program compiled from an edit, run in a worker of its own, which the
-// run's worker (run_worker.js) starts inside its own: one that never ends,
-// or never waits, holds up only this worker, which Stop ends at once. It
-// runs on the page's own system interface (wasi.js), as the page's own
-// programs do; its writes and reads cross to the page, which has its
-// terminal and its line discipline, through the run's worker, which
-// speaks for it as the page hears it (run_messages.js has the messages).
-// It is started with { program, name } (the program's bytes), and answered
-// its { write } with { taken }, the bytes taken, once the terminal has
-// taken them, and its { read } with { typed }. It says { exit } with the
-// exit status when the program ends, or { crash } with the kind of trap
-// that ended it.
+// page starts for each run beside the run's worker (run_worker.js): one
+// that never ends, or never waits, holds up only this worker, which Stop
+// ends at once. It runs on the page's own system interface (wasi.js), as
+// the page's own programs do; its writes and reads cross to the page, which
+// has its terminal and its line discipline (run_messages.js has the
+// messages). The page tells it here what to run, and answers it here; all
+// it tells goes to the run's worker, through the port the page gives it,
+// which passes it on to the page.
+//
+// It is started with { program, name, port } (the program's bytes), and
+// answered its { write } with { taken }, the bytes taken, once the
+// terminal has taken them, and its { read } with { typed }. It says { exit }
+// with the exit status when the program ends, or { crash } with the kind of
+// trap that ended it.
 //
 // A program instrumented to record its run (instrument.js) is started with
-// { program, name, record }, record being the instrumentation's table: the
-// recorder (recorder.js, imported only then) writes its run, and the worker
-// hands the page its finished steps as { steps, facts } some thousands at a
-// time, with the facts they refer to (the recording's files, texts and
-// functions), and ends with { facts, capped }, capped telling whether the
-// recording stopped at its cap, before the exit or crash. Such a run sleeps
-// no time, and hands its writes to the page as they come, a batch at a
-// time, for its steps are capped and so are the bytes they write.
+// { program, name, record, port }, record being the instrumentation's
+// table: the recorder (recorder.js, imported only then) writes its run, and
+// the worker hands the page its finished steps as { steps, facts } some
+// thousands at a time, with the facts they refer to (the recording's files,
+// texts and functions), and ends with { facts, capped }, capped telling
+// whether the recording stopped at its cap, before the exit or crash. Such
+// a run sleeps no time, and hands its writes to the page as they come, a
+// batch at a time, for its steps are capped and so are the bytes they
+// write.
 import { STOPPED, startProgram } from "../running/wasi.js";
+import { gatheredWrites } from "./gathered_writes.js";
 
 /** @typedef {import("./run_messages.js").FromRun} FromRun */
-/** @typedef {import("./run_messages.js").ToRun} ToRun */
+/** @typedef {import("./run_messages.js").ToProgram} ToProgram */
 /** @typedef {typeof import("../recording/recorder.js")} RecorderModule */
 /** @typedef {ReturnType<RecorderModule["makeRecorder"]>} Recorder */
 
+/** @type {MessagePort | null} */
+let toRun = null; // the port to the run's worker, given with the program
+
 /**
- * Tells the page MESSAGE, handing it what TRANSFER names.
+ * Tells the page MESSAGE, through the run's worker, handing it what
+ * TRANSFER names.
  * @param {FromRun} message
  * @param {Transferable[]} [transfer]
  */
-const tell = (message, transfer = []) => postMessage(message, transfer);
+const tell = (message, transfer = []) => toRun?.postMessage(message, transfer);
 
 // The most steps a recording holds: 100,000 steps of a program that writes a
 // line a step, as the player keeps them with what it needs to go to any of
@@ -98,19 +107,10 @@ function crashOf(error) {
 // writes go to the page in batches, without waiting for the terminal.
 /** @param {Recorder} recorder */
 function recordingIo(recorder) {
-    /** @type {Uint8Array[]} */
-    let batch = [];
-    let size = 0;
+    const batch = gatheredWrites();
     const flush = () => {
-        if (!size) return;
-        const data = new Uint8Array(size);
-        let at = 0;
-        for (const part of batch) {
-            data.set(part, at);
-            at += part.length;
-        }
-        batch = [];
-        size = 0;
+        if (!batch.size) return;
+        const data = batch.take();
         tell({ write: data }, [data.buffer]);
     };
     return {
@@ -118,9 +118,8 @@ function recordingIo(recorder) {
         /** @param {Uint8Array} data */
         write(data) {
             recorder.write(data);
-            batch.push(data);
-            size += data.length;
-            if (size >= 65536) flush();
+            batch.add(data);
+            if (batch.size >= 65536) flush();
         },
         /** @param {number} most */
         read(most) {
@@ -178,8 +177,9 @@ async function run(bytes, name, table) {
     tell(end);
 }
 
-addEventListener("message", (/** @type {MessageEvent<ToRun>} */ { data }) => {
+addEventListener("message", (/** @type {MessageEvent<ToProgram>} */ { data }) => {
     if ("program" in data) {
+        toRun = data.port;
         run(data.program, data.name, data.record);
     } else if ("taken" in data) {
         ahead -= data.taken;

@@ -1,8 +1,10 @@
-// An edited program's run, as the page sees it: the worker the page starts
-// for each run (edited_run.js), which starts the program in a worker of its
-// own inside this one (program_worker.js) and passes their messages each
-// way (run_messages.js has them all), all but the program's writes as they
-// come.
+// An edited program's run, as the page hears it: the page starts this
+// worker beside the program's own (program_worker.js) and joins the two
+// with a channel, whose port it sends here; all the program's worker tells
+// comes through it and is passed on to the page (run_messages.js has the
+// messages), all but the program's writes as they come. The page, not this
+// worker, starts the program's: Firefox may never finish starting a worker
+// inside a worker on a busy machine.
 //
 // A program that writes line after line, or without end, writes tens of
 // thousands of times a second, and a message to the page for each would
@@ -13,17 +15,15 @@
 // waits on the program: one that stops writing, or never ends, has all it
 // wrote shown within a frame.
 
+import { gatheredWrites } from "./gathered_writes.js";
+
 /** @typedef {import("./run_messages.js").FromRun} FromRun */
 /** @typedef {import("./run_messages.js").ToRun} ToRun */
 
 // How long writes are gathered before they are handed on, in milliseconds.
 const FRAME = 16;
 
-const program = new Worker(new URL("program_worker.js", import.meta.url), { type: "module" });
-
-/** @type {Uint8Array[]} */
-let gathered = []; // the writes not yet handed on, in order
-let size = 0; // their bytes
+const gathered = gatheredWrites(); // the writes not yet handed on
 let handedAt = -Infinity; // when writes were last handed on
 /** @type {ReturnType<typeof setTimeout> | null} */
 let handing = null; // the timer that hands on those gathered
@@ -39,23 +39,16 @@ const tell = (message, transfer = []) => postMessage(message, transfer);
 function handOn() {
     clearTimeout(handing ?? undefined);
     handing = null;
-    if (!size) return;
-    const data = new Uint8Array(size);
-    let at = 0;
-    for (const part of gathered) {
-        data.set(part, at);
-        at += part.length;
-    }
-    gathered = [];
-    size = 0;
+    if (!gathered.size) return;
+    const data = gathered.take();
     handedAt = performance.now();
     tell({ write: data }, [data.buffer]);
 }
 
-program.addEventListener("message", (/** @type {MessageEvent<FromRun>} */ { data }) => {
+/** @param {MessageEvent<FromRun>} event */
+function pass({ data }) {
     if ("write" in data) {
-        gathered.push(data.write);
-        size += data.write.length;
+        gathered.add(data.write);
         const since = performance.now() - handedAt;
         if (since >= FRAME) handOn();
         else handing ??= setTimeout(handOn, FRAME - since);
@@ -63,13 +56,9 @@ program.addEventListener("message", (/** @type {MessageEvent<FromRun>} */ { data
     }
     handOn();
     tell(data);
-});
-// A program's worker that fails to start, or fails outside its program,
-// ends the run as a crash would, with what the engine said.
-program.addEventListener("error", (event) => {
-    event.preventDefault();
-    handOn();
-    tell({ crash: ["other", event.message] });
-});
+}
 
-addEventListener("message", (/** @type {MessageEvent<ToRun>} */ { data }) => program.postMessage(data));
+addEventListener("message", (/** @type {MessageEvent<ToRun>} */ { data }) => {
+    data.port.addEventListener("message", pass);
+    data.port.start();
+});
