@@ -11,13 +11,15 @@ with compile_worker.js in the page to run it:
     programs: its script, and its module on its own (split_binaryen.py),
     so that a browser can keep the code it compiles from it;
   - LICENSE, the licences of both and of what the sysroot holds;
-  - manifest.json: the flags an edit is compiled with, the repository's
-    headers by path, the bytes clang's files and binaryen.js take, which
-    the compiler fetches on its first run, the calls a program may pause
-    in, and what a recording of an edited run takes as one step
-    (one_step.py), as the build's recordings do; and the files the page
-    keeps in the browser's Cache Storage, each with its size and SHA-256,
-    under a name made from those of all of them, which make() answers.
+  - manifest.json: the flags an edit is compiled with, and those a
+    learner's own program in Practice is; the repository's headers by
+    path, with those the page gives learners' programs (include/); the
+    bytes clang's files and binaryen.js take, which the compiler fetches
+    on its first run; the calls a program may pause in; what a recording
+    of an edited run takes as one step (one_step.py), as the build's
+    recordings do; and the files the page keeps in the browser's Cache
+    Storage, each with its size and SHA-256, under a name made from those
+    of all of them, which make() answers.
 """
 import glob
 import hashlib
@@ -49,6 +51,16 @@ EDIT_FLAGS = [
     "-Wl,--max-memory=268435456",
     "-Wl,--stack-first",
 ]
+
+# What a learner's own program is compiled with in Practice: the page's own
+# build's flags, but with the warnings learners expect of their compiler,
+# not the project's, which would flag the likes of string(i + 1, '*').
+LEARNER_WARNINGS = ["-Wall", "-Wextra"]
+
+# The headers the page gives a learner's program beside the repository's,
+# as the include/ folder here holds them: <bits/stdc++.h>, which learners'
+# programs often begin with.
+LEARNER_HEADERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "include")
 
 # The sysroot's headers for other machines, by name at its include/ folder's
 # top, and its folders of them.
@@ -190,6 +202,9 @@ def make(out, node_modules, source_root, build_flags, licences):
         for path in sorted(glob.glob(os.path.join(source_root, program_folder, "*.h"))):
             with open(path, encoding="utf-8") as f:
                 headers[os.path.relpath(path, source_root)] = f.read()
+    for path in sorted(glob.glob(os.path.join(LEARNER_HEADERS, "**", "*.h"), recursive=True)):
+        with open(path, encoding="utf-8") as f:
+            headers[os.path.relpath(path, LEARNER_HEADERS)] = f.read()
     # What the compiler's first run fetches: clang's modules and sysroot,
     # and binaryen's script and module beside them; what the page keeps of
     # them, named by what they hold.
@@ -210,6 +225,11 @@ def make(out, node_modules, source_root, build_flags, licences):
         "binaryen": binaryen,
         "clang": clang,
         "flags": [*EDIT_FLAGS, *build_flags],
+        "learnerFlags": [
+            *EDIT_FLAGS,
+            *(flag for flag in build_flags if not re.match(r"-W(?!l,)", flag)),
+            *LEARNER_WARNINGS,
+        ],
         "headers": headers,
         "waiting": WAITING,
         "oneStep": {"files": one_step.FILES, "functions": one_step.FUNCTIONS},

@@ -4,8 +4,8 @@
 // makes what it links able to pause in a write, a read or a sleep, as the
 // page's own programs are. Their files are fetched the first time they are
 // needed and kept in the browser (kept_compiler.js). compiler/manifest.json
-// gives the flags of the page's own build, the repository's headers and the
-// files the compiler fetches.
+// gives the flags of the page's own build, and those of a learner's own
+// program, the repository's headers and the files the compiler fetches.
 //
 // { warm: true } asks for the compiler to be made ready, its files fetched or
 // taken from where they are kept, before it is asked to compile anything.
@@ -21,6 +21,9 @@
 // { program, said } (the program, pausable, and what the compiler said), or
 // { said } when the compile failed, or { broke } when the compiler could
 // not run at all.
+//
+// { path, source, learner: true } asks for a learner's own program,
+// compiled with the warnings learners expect rather than the project's.
 //
 // { path, source, record: true } asks for the program made to record its
 // run for the player: compiled at -O0 with debug information to LLVM IR,
@@ -166,16 +169,18 @@ function pausable(tool, linked, waiting) {
 }
 
 // The program made to record its run, from the compiler's IR of it: the
-// same language and warnings as the page's build, at -O0 with debug
-// information, as the build's recordings are made, and stepping through the
-// program's own functions and its headers' but for those taken as one step.
+// same language as the page's build, with the warnings FLAGS give, at -O0
+// with debug information, as the build's recordings are made, and stepping
+// through the program's own functions and its headers' but for those taken
+// as one step.
 /**
  * @param {string} path
  * @param {string} source
+ * @param {string[]} flags
  * @param {Manifest} manifest
  * @param {(bytes: Uint8Array | null) => void} hear
  */
-async function recorded(path, source, { flags, headers, oneStep }, hear) {
+async function recorded(path, source, flags, { headers, oneStep }, hear) {
     const compileFlags = flags.filter((flag) => !/^-O|^-DNDEBUG$|^-Wl,/.test(flag));
     const linkFlags = flags.filter((flag) => /^--target=|^-Wl,/.test(flag));
     const files = tree({ ...headers, [path]: source });
@@ -215,8 +220,9 @@ async function recorded(path, source, { flags, headers, oneStep }, hear) {
  * @param {CompileRequest} request
  * @param {Port} port
  */
-async function compile({ path, source, record }, port) {
-    const { flags, headers, waiting: pauses } = await manifest;
+async function compile({ path, source, record, learner = false }, port) {
+    const { flags: own, learnerFlags, headers, waiting: pauses } = await manifest;
+    const flags = learner ? learnerFlags : own;
     const decoder = new TextDecoder();
     let said = "";
     /** @param {Uint8Array | null} bytes */
@@ -236,7 +242,7 @@ async function compile({ path, source, record }, port) {
         if (record) {
             // A recorded run sleeps no time and hands its writes on without
             // waiting: only a read may have to pause it.
-            const { built, table } = await recorded(path, source, await manifest, hear);
+            const { built, table } = await recorded(path, source, flags, await manifest, hear);
             const reads = WebAssembly.Module.imports(await WebAssembly.compile(built)).some(
                 ({ module, name }) => `${module}.${name}` === READ,
             );

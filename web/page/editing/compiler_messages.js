@@ -15,6 +15,7 @@ export {};
  * @property {string} path
  * @property {string} source
  * @property {boolean} record
+ * @property {boolean} [learner]
  */
 
 /**

@@ -92,19 +92,21 @@ function compilerWorker() {
  * it did not compile, or fails when the compiler could not run; FETCHED is
  * told how much of the compiler has come in while it is first fetched.
  * With RECORD, the program records its run, and the answer has the table
- * its recorder reads as well.
+ * its recorder reads as well; with LEARNER, it is a learner's own program,
+ * compiled with the warnings learners expect.
  * @param {string} path
  * @param {string} source
  * @param {(done: number, total: number) => void} fetched
  * @param {boolean} [record]
+ * @param {boolean} [learner]
  * @returns {Promise<Compiled>}
  */
-export function compileSource(path, source, fetched, record = false) {
+export function compileSource(path, source, fetched, record = false, learner = false) {
     const worker = compilerWorker();
     return new Promise((resolve, reject) => {
         compiles.push({ resolve, reject, fetched });
         /** @type {ToCompiler} */
-        const asked = { path, source, record };
+        const asked = { path, source, record, learner };
         worker.postMessage(asked);
     });
 }

@@ -17,14 +17,15 @@
 
 /**
  * What the compiler is, as compiler/manifest.json says: the bytes its
- * modules (clang) and binaryen.js take; the flags an edit is compiled with;
- * the repository's headers, by path; the calls a program may pause in;
- * what a recording takes as one step; and the files kept, under a name
- * made from what they hold.
+ * modules (clang) and binaryen.js take; the flags an edit is compiled with,
+ * and those a learner's own program is; the headers a program may include,
+ * by path; the calls a program may pause in; what a recording takes as one
+ * step; and the files kept, under a name made from what they hold.
  * @typedef {object} Manifest
  * @property {number} clang
  * @property {number} binaryen
  * @property {string[]} flags
+ * @property {string[]} learnerFlags
  * @property {Record<string, string>} headers
  * @property {string[]} waiting
  * @property {{ files: string[], functions: string[] }} oneStep
