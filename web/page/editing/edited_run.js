@@ -24,16 +24,17 @@ import { PAGE_FOLDER, STOPPED, text } from "../running/index.js";
 
 /**
  * Starts the compiled PROGRAM (its bytes) under NAME, with io as
- * startProgram takes it. Its finished fails with what ended the program
- * when it crashed. A program made to record its run is given its
- * instrumentation's TABLE.
+ * startProgram takes it, and run as HOW says. Its finished fails with what
+ * ended the program when it crashed. A program made to record its run is
+ * given its instrumentation's TABLE.
  * @param {Uint8Array<ArrayBuffer>} program
  * @param {string} name
  * @param {Io} io
  * @param {import("../recording/instrument.js").Table | null} [table]
+ * @param {import("./run_messages.js").RunOptions} [how]
  * @returns {EditedProgram}
  */
-export function startEditedProgram(program, name, io, table = null) {
+export function startEditedProgram(program, name, io, table = null, how = {}) {
     const runWorker = new Worker(new URL("run_worker.js", PAGE_FOLDER), { type: "module" });
     const programWorker = new Worker(new URL("program_worker.js", PAGE_FOLDER), { type: "module" });
     /** @type {{ resolve: (status: number | "stopped") => void, reject: (error: Error) => void }} */
@@ -79,6 +80,6 @@ export function startEditedProgram(program, name, io, table = null) {
         each.addEventListener("error", (event) => end("reject", crashed(event.message)));
     const channel = new MessageChannel();
     runWorker.postMessage(/** @type {ToRun} */ ({ port: channel.port1 }), [channel.port1]);
-    tell({ program: program.slice(), name, record: table, port: channel.port2 }, [channel.port2]);
+    tell({ program: program.slice(), name, record: table, how, port: channel.port2 }, [channel.port2]);
     return { finished, stop: () => end("resolve", STOPPED), ...(table ? { recording } : {}) };
 }

@@ -8,14 +8,15 @@
 // it tells goes to the run's worker, through the port the page gives it,
 // which passes it on to the page.
 //
-// It is started with { program, name, port } (the program's bytes), and
-// answered its { write } with { taken }, the bytes taken, once the
-// terminal has taken them, and its { read } with { typed }. It says { exit }
-// with the exit status when the program ends, or { crash } with the kind of
-// trap that ended it.
+// It is started with { program, name, how, port } (the program's bytes,
+// and how it runs: run_messages.js has RunOptions), and answered its
+// { write } with { taken }, the bytes taken, once the terminal has taken
+// them, and its { read } with { typed }. It says { exit } with the exit
+// status when the program ends, or { crash } with the kind of trap that
+// ended it.
 //
 // A program instrumented to record its run (instrument.js) is started with
-// { program, name, record, port }, record being the instrumentation's
+// { program, name, record, how, port }, record being the instrumentation's
 // table: the recorder (recorder.js, imported only then) writes its run, and
 // the worker hands the page its finished steps as { steps, facts } some
 // thousands at a time, with the facts they refer to (the recording's files,
@@ -136,8 +137,9 @@ function recordingIo(recorder) {
  * @param {Uint8Array<ArrayBuffer>} bytes
  * @param {string} name
  * @param {import("../recording/instrument.js").Table | null} table
+ * @param {import("./run_messages.js").RunOptions} how
  */
-async function run(bytes, name, table) {
+async function run(bytes, name, table, how) {
     /** @type {RecorderModule | null} */
     let part = null;
     /** @type {Recorder | null} */
@@ -145,7 +147,7 @@ async function run(bytes, name, table) {
     /** @type {ReturnType<typeof recordingIo> | null} */
     let recordedIo = null;
     /** @type {import("../running/wasi.js").StartOptions} */
-    let options = {};
+    let options = { sleeps: how.sleeps ?? true };
     if (table) {
         // A script of its own, recorder.js, beside this one.
         part = await import("../recording/recorder.js");
@@ -154,6 +156,7 @@ async function run(bytes, name, table) {
         const made = part.makeRecorder(table, {
             cap: RECORDED_STEPS,
             send: (steps) => tell({ steps, facts: made.facts() }),
+            watch: how.watch,
         });
         recorder = made;
         recordedIo = recordingIo(made);
@@ -180,7 +183,7 @@ async function run(bytes, name, table) {
 addEventListener("message", (/** @type {MessageEvent<ToProgram>} */ { data }) => {
     if ("program" in data) {
         toRun = data.port;
-        run(data.program, data.name, data.record);
+        run(data.program, data.name, data.record, data.how);
     } else if ("taken" in data) {
         ahead -= data.taken;
         if (ahead >= AHEAD) return;

@@ -7,11 +7,21 @@ export {};
 
 /**
  * What the page tells the program's worker: the program to run, under its
- * name, with its instrumentation's table if it records its run, and the
- * port of the channel to the run's worker, where it tells all it has to
- * tell; then how many of the bytes it wrote the terminal has taken, and the
- * bytes typed for a read.
- * @typedef {{ program: Uint8Array<ArrayBuffer>, name: string, record: import("../recording/instrument.js").Table | null, port: MessagePort } | { taken: number } | { typed: Uint8Array }} ToProgram
+ * name, with its instrumentation's table if it records its run, how it
+ * runs, and the port of the channel to the run's worker, where it tells
+ * all it has to tell; then how many of the bytes it wrote the terminal has
+ * taken, and the bytes typed for a read.
+ * @typedef {{ program: Uint8Array<ArrayBuffer>, name: string, record: import("../recording/instrument.js").Table | null, how: RunOptions, port: MessagePort } | { taken: number } | { typed: Uint8Array }} ToProgram
+ */
+
+/**
+ * How an edited program runs: whether its sleeps take their time (a run
+ * that is judged, not watched, need not wait), and, of a recorded run,
+ * whether its recorder watches the pictures it writes, to say whether each
+ * stood in memory before it was written.
+ * @typedef {object} RunOptions
+ * @property {boolean} [sleeps]
+ * @property {boolean} [watch]
  */
 
 /**
@@ -32,5 +42,5 @@ export {};
 
 /**
  * A recording's own facts, beside its steps.
- * @typedef {Pick<import("../playing/recording_format.js").Recording, "files" | "text" | "typed" | "functions">} Facts
+ * @typedef {Pick<import("../playing/recording_format.js").Recording, "files" | "text" | "typed" | "functions" | "pictures">} Facts
  */

@@ -13,6 +13,20 @@ export {};
  * @property {[name: string, args: string[]][]} functions its functions in the order first called, each with its arguments' names
  * @property {Step[]} steps
  * @property {boolean} [capped] whether it stopped at its cap (an edited run's)
+ * @property {StoredPicture[]} [pictures] of a run recorded to be judged, each picture it wrote as found in what it had stored before
+ */
+
+/**
+ * A picture a run wrote, as found in what the program had stored in its
+ * memory before the picture's first cell: how many rows it has; the first
+ * row not found there, by its row in the whole output (from 1) and its
+ * cells, or null when every row was; and the address of its first row,
+ * and the named array that holds it, if one does.
+ * @typedef {object} StoredPicture
+ * @property {number} rows
+ * @property {{ row: number, cells: string } | null} missing
+ * @property {number | null} at
+ * @property {string | null} array
  */
 
 /**

@@ -10,7 +10,8 @@
 //                         middle of a line, which then goes on;
 //   leave_TYPE(value)     before each return, with the value returned;
 //   load(at), store(at)   around each byte moved to or from memory through
-//                         a pointer, in a program that has a canvas (arr);
+//                         a pointer: into any array, of any name, or into
+//                         the characters of a string;
 //   global(index, at)     as main begins, for each named global, so that a
 //                         pointer into one can be named;
 //   gathered(at, count)   as main begins, in a program that gathers pieces
@@ -31,8 +32,7 @@
  * for none); its sites, each [file, line, scope, function]; its arguments
  * and locals; its scopes, each by its parent's index (-1 for a function's
  * own); its named globals, each with its size and, for an array, that of
- * its first level's elements; the index among them of its canvas (arr), if
- * any; whether it gathers pieces of output to write later (stairprompt's
+ * its first level's elements; whether it gathers pieces of output to write later (stairprompt's
  * pieces); and the text of each header line a site is on, by file and line.
  * @typedef {object} Table
  * @property {string[]} files
@@ -41,7 +41,6 @@
  * @property {Variable[]} variables
  * @property {number[]} scopes
  * @property {{ name: string, size: number, element: number }[]} globals
- * @property {number | null} canvas
  * @property {boolean} gathered
  * @property {Record<string, Record<string, string>>} text
  */
@@ -276,7 +275,6 @@ export function instrument(ir, { path, stepped, headers }) {
         variables: [],
         scopes: [],
         globals: [],
-        canvas: null,
         gathered: false,
         text: {},
     };
@@ -359,7 +357,6 @@ export function instrument(ir, { path, stepped, headers }) {
         if (!name || !layout) continue;
         globals.push(found[1]);
         table.globals.push({ name, ...layout });
-        if (name === "arr") table.canvas = table.globals.length - 1;
     }
     const pieces = globals[table.globals.findIndex(({ name }) => name === "pieces")];
     const pieceCount = globals[table.globals.findIndex(({ name }) => name === "pieceCount")];
@@ -529,17 +526,13 @@ export function instrument(ir, { path, stepped, headers }) {
             }
             done.push(l);
 
-            if (table.canvas !== null) {
-                const stored =
-                    /^\s+store (?:volatile )?i8 .*, ptr (%[-\w.$]+|%"[^"]+")(?:, align \d+)?(?:, !.*)?$/.exec(l);
-                const loaded =
-                    /^\s+%[-\w.$]+ = load (?:volatile )?i8, ptr (%[-\w.$]+|%"[^"]+")(?:, align \d+)?(?:, !.*)?$/.exec(
-                        l,
-                    );
-                const pointer = stored?.[1] ?? loaded?.[1];
-                if (pointer && !allocas.has(pointer))
-                    done.push(`  call void @record.${stored ? "store" : "load"}(ptr ${pointer})`);
-            }
+            // A byte moved through a pointer, not a local of its own.
+            const stored = /^\s+store (?:volatile )?i8 .*, ptr (%[-\w.$]+|%"[^"]+")(?:, align \d+)?(?:, !.*)?$/.exec(l);
+            const loaded =
+                /^\s+%[-\w.$]+ = load (?:volatile )?i8, ptr (%[-\w.$]+|%"[^"]+")(?:, align \d+)?(?:, !.*)?$/.exec(l);
+            const pointer = stored?.[1] ?? loaded?.[1];
+            if (pointer && !allocas.has(pointer))
+                done.push(`  call void @record.${stored ? "store" : "load"}(ptr ${pointer})`);
 
             // A call of one of the program's functions, or through a
             // pointer, that returns into the middle of its line.

@@ -7,19 +7,24 @@
 // step too. After each step it notes the calls under way, each with its
 // arguments and the locals whose declarations have run, read from the
 // program's memory; what a call that returned gave back; the bytes the
-// step wrote, and the input it read; and, in a program with a canvas, the
-// step that stored the canvas cell last read by a step that wrote.
+// step wrote, and the input it read; and the step that stored the byte a
+// step that wrote last read, from any array or string of the program, as
+// a canvas program's printed cell leads to the step that stored it.
 //
-// makeRecorder(table, { cap, send }) answers { imports, attach, write,
-// read, finish }: imports.record are the hooks; attach(memory) is called
-// once the program has its memory; write(bytes) and read(bytes) are told
-// what the program writes and reads; finish() ends the recording. Finished
+// makeRecorder(table, { cap, send, watch }) answers { imports, attach,
+// write, read, finish }: imports.record are the hooks; attach(memory) is
+// called once the program has its memory; write(bytes) and read(bytes) are
+// told what the program writes and reads; finish() ends the recording.
+// With watch, it also looks for each picture the program writes in what it
+// had stored before it (stored_pictures.js), and its facts say what it
+// found. Finished
 // steps go to send(steps) some thousands at a time. The recording stops
 // once it holds cap steps: the hook that would begin the next one throws
 // CAPPED.
 //
-// It is a script of its own, recorder.js, which the run's worker imports
-// when it first records a run.
+// It is a script of its own, recorder.js, which the program's worker
+// imports when it first records a run.
+import { pictureWatch } from "./stored_pictures.js";
 
 /** @typedef {import("./instrument.js").Table} Table */
 /** @typedef {import("../playing/recording_format.js").Step} Step */
@@ -58,9 +63,9 @@ export const CAPPED = "capped";
 
 /**
  * @param {Table} table
- * @param {{ cap: number, send: (steps: Step[]) => void, chunk?: number }} options
+ * @param {{ cap: number, send: (steps: Step[]) => void, chunk?: number, watch?: boolean }} options
  */
-export function makeRecorder(table, { cap, send, chunk = 4096 }) {
+export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) {
     /** @type {WebAssembly.Memory} */
     let memory;
     /** @type {DataView | null} */
@@ -75,7 +80,7 @@ export function makeRecorder(table, { cap, send, chunk = 4096 }) {
     /** @type {number[]} */
     const globals = []; // each named global's address
     /** @type {Map<number, number>} */
-    const storedAt = new Map(); // the step that last stored each canvas cell
+    const storedAt = new Map(); // the step that last stored each byte, by its address
     /** @type {[at: number, count: number] | null} */
     let pieces = null; // where stairprompt's gathered pieces and their count are
 
@@ -91,11 +96,15 @@ export function makeRecorder(table, { cap, send, chunk = 4096 }) {
     /** @type {{ value: boolean } | null} */
     let returned = null; // whether a call returned since the step began, and with a value
     /** @type {number | null | undefined} */
-    let read = null; // the step that stored the last canvas cell this step read
+    let read = null; // the step that stored the last byte this step read
     let written = 0; // bytes written, and those produced (written or gathered) so far
     let produced = 0;
     let recent = new Uint8Array(0); // the last bytes written, for a program that gathers
     let typed = ""; // the input read
+    /** @type {ReturnType<typeof pictureWatch> | null} */
+    let watching = null; // the watch over the pictures written, if asked for
+    /** @type {import("../playing/recording_format.js").StoredPicture[] | undefined} */
+    let pictures; // what it found, once the run is over
 
     // Values, as the build-time recording shows them.
     /** @param {number} code */
@@ -393,17 +402,11 @@ export function makeRecorder(table, { cap, send, chunk = 4096 }) {
         leave_ptr: leave,
         /** @param {number} address */
         load(address) {
-            const canvas = /** @type {number} */ (table.canvas);
-            const { size } = table.globals[canvas];
-            const offset = address - globals[canvas];
-            if (offset >= 0 && offset < size) read = storedAt.get(offset);
+            read = storedAt.get(address);
         },
         /** @param {number} address */
         store(address) {
-            const canvas = /** @type {number} */ (table.canvas);
-            const { size } = table.globals[canvas];
-            const offset = address - globals[canvas];
-            if (offset >= 0 && offset < size) storedAt.set(offset, finished + 1);
+            storedAt.set(address, finished + 1);
         },
         /**
          * @param {number} index
@@ -426,9 +429,11 @@ export function makeRecorder(table, { cap, send, chunk = 4096 }) {
         /** @param {WebAssembly.Memory} programMemory */
         attach(programMemory) {
             memory = programMemory;
+            if (watch) watching = pictureWatch(() => memory);
         },
         /** @param {Uint8Array} bytes */
         write(bytes) {
+            watching?.write(bytes);
             if (!pieces) {
                 step.text += output.decode(bytes, { stream: true });
                 return;
@@ -449,7 +454,9 @@ export function makeRecorder(table, { cap, send, chunk = 4096 }) {
         // The recording's own facts, beside its steps: its files, the text
         // of each header line a step ran, its functions in the order first
         // called, as the steps number them, each with its arguments' names,
-        // and the input it read.
+        // and the input it read; and, once it is finished, what a watch
+        // over its pictures found, each picture's first row named where it
+        // is a named array's.
         /** @returns {import("../editing/run_messages.js").Facts} */
         facts: () => ({
             files: table.files,
@@ -459,6 +466,7 @@ export function makeRecorder(table, { cap, send, chunk = 4096 }) {
                 table.functions[fn].name,
                 argumentsOf[fn].map((v) => table.variables[v].name),
             ]),
+            ...(pictures ? { pictures } : {}),
         }),
         // Ends the recording: the step under way is its last, unless the
         // cap ended it; calls still under way end with it.
@@ -470,6 +478,10 @@ export function makeRecorder(table, { cap, send, chunk = 4096 }) {
                 frames.length = 0;
                 close();
             }
+            pictures = watching?.pictures().map((picture) => ({
+                ...picture,
+                array: picture.at === null ? null : (place(picture.at, false)?.replace(/[[ ].*/, "") ?? null),
+            }));
             send(outbox.splice(0));
             return finished;
         },
