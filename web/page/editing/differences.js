@@ -104,11 +104,16 @@ export async function markDifferences(section, terminal) {
     section.dataset.differs = String(cells.length);
 }
 
+/** @type {WeakSet<HTMLElement>} */
+const watched = new WeakSet(); // the sections whose runs clear the marks
+
 /**
  * A new run in the section, of whatever program, clears the marks.
  * @param {HTMLElement} section
  */
 export function clearDifferencesOnRun(section) {
+    if (watched.has(section)) return;
+    watched.add(section);
     new MutationObserver(() => {
         if (section.dataset.state === "running") unmark(section);
     }).observe(section, { attributes: true, attributeFilter: ["data-state"] });

@@ -1,7 +1,7 @@
 // An edit as an address, #NAME/edit/DATA, so that it can be shared as a link
-// with no server to keep it: DATA is the source's UTF-8 compressed with raw
-// DEFLATE, as CompressionStream("deflate-raw") makes it, in base64url without
-// padding.
+// with no server to keep it, as a learner's attempt in Practice is too:
+// DATA is the source's UTF-8 compressed with raw DEFLATE, as
+// CompressionStream("deflate-raw") makes it, in base64url without padding.
 
 // The most an address's source may unpack to: a few bytes of DEFLATE can
 // unpack to gigabytes, which would take the tab's memory before any check.
@@ -46,17 +46,22 @@ async function unpacked(bytes) {
 }
 
 /**
+ * SOURCE as an address's DATA.
+ * @param {string} source
+ */
+export async function packSource(source) {
+    const packed = await through(new TextEncoder().encode(source), new CompressionStream("deflate-raw"));
+    let binary = "";
+    for (let i = 0; i < packed.length; i += 8192) binary += String.fromCharCode(...packed.subarray(i, i + 8192));
+    return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+}
+
+/**
  * The address of NAME's editor holding SOURCE.
  * @param {string} name
  * @param {string} source
  */
-export async function editAddress(name, source) {
-    const packed = await through(new TextEncoder().encode(source), new CompressionStream("deflate-raw"));
-    let binary = "";
-    for (let i = 0; i < packed.length; i += 8192) binary += String.fromCharCode(...packed.subarray(i, i + 8192));
-    const data = btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
-    return `#${name}/edit/${data}`;
-}
+export const editAddress = async (name, source) => `#${name}/edit/${await packSource(source)}`;
 
 // The source the DATA of an address holds; fails if it holds none, or one
 // too large to unpack.

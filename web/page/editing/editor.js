@@ -8,6 +8,11 @@
 // compile leaves the terminal as it was. What is typed is kept in the
 // browser until Reset, and the address follows the editor as
 // #NAME/edit/DATA (edit_address.js).
+//
+// Practice has an editor of the same kind, of a learner's own program
+// rather than of the program's source: it is made with what it edits, how
+// it is kept and addressed, and where it stands (an EditorKind). A section
+// has one editor of each kind, and at most one open.
 import { defaultKeymap, history as undoHistory, historyKeymap } from "@codemirror/commands";
 import { cpp } from "@codemirror/lang-cpp";
 import { bracketMatching, indentOnInput, syntaxHighlighting } from "@codemirror/language";
@@ -36,22 +41,42 @@ import { growingTerminal } from "./growing_terminal.js";
  * source, the address following it unless FOLLOW is false (a player is to
  * open); source() is what it holds, and edited() whether the section's
  * program is edited, the editor open and holding other than the program's
- * own source; compileEdit(record) compiles what it holds; close() closes
- * it, keeping the edit; reset() gives back the program's own source, no
- * edit kept; run() compiles and runs what it holds; refuse(size) says that
- * a source of SIZE bytes is too large to compile; and view is its
- * CodeMirror view, for what drives the editor from outside, as the page's
- * tests do.
+ * own source (a learner's own program always is); compileEdit(record)
+ * compiles what it holds; address(source) is the address of the editor
+ * holding SOURCE; close() closes it, keeping the edit; reset() gives back
+ * the program's own source, no edit kept; run() compiles and runs what it
+ * holds; refuse(size) says that a source of SIZE bytes is too large to
+ * compile; and view is its CodeMirror view, for what drives the editor
+ * from outside, as the page's tests do.
  * @typedef {object} Editor
  * @property {(source: string | null, follow?: boolean) => Promise<void>} open
  * @property {() => string} source
  * @property {() => boolean} edited
  * @property {(record?: boolean) => Promise<Compiled | null>} compileEdit
+ * @property {(source: string) => Promise<string>} address
  * @property {() => void} close
  * @property {() => void} reset
  * @property {() => Promise<void>} run
  * @property {(size: number) => void} refuse
  * @property {EditorView} view
+ */
+
+/**
+ * What an editor edits, and how: the source it begins with, which Reset
+ * gives back (own); where what is typed is kept in the browser (kept); the
+ * address of the editor holding a source; the class its section has while
+ * it is open; the button that opens and closes it, pressed while it is
+ * open; where its box goes in the section; and whether what it holds is a
+ * learner's own program, compiled with the warnings learners expect. own
+ * and kept are asked each time, as a kind may change what it edits.
+ * @typedef {object} EditorKind
+ * @property {() => string} own
+ * @property {() => string} kept
+ * @property {(source: string) => Promise<string>} address
+ * @property {string} opened
+ * @property {HTMLElement} button
+ * @property {(box: HTMLElement) => void} place
+ * @property {boolean} learner
  */
 
 /**
@@ -61,7 +86,9 @@ import { growingTerminal } from "./growing_terminal.js";
  */
 
 /** @type {Map<HTMLElement, Editor>} */
-const editors = new Map(); // each section's editor, made when it first opens
+const editors = new Map(); // each section's editor of its program, made when it first opens
+/** @type {Map<HTMLElement, { kind: EditorKind, editor: Editor }>} */
+const learners = new Map(); // each section's editor of a learner's program, with its kind
 const MOST_SOURCE_KB = 100; // the largest source the page compiles, in KB of 1024 bytes
 
 // What the compiler says of a line: FILE:LINE:COLUMN: KIND: MESSAGE.
@@ -70,13 +97,29 @@ const INCLUDED = /^In file included from (.+?):(\d+):$/;
 const LINKER = /^wasm-ld: (error|warning): (.*)$/;
 
 /**
- * Where an edit of NAME is kept in the browser.
- * @param {string} name
+ * The editor of the section's program: its source, kept under its name,
+ * addressed as #NAME/edit/DATA, in place of its listing.
+ * @param {HTMLElement} section
+ * @returns {EditorKind}
  */
-const keptKey = (name) => `textpictures:edit:${name}`;
+function programKind(section) {
+    const name = section.id;
+    const listing = element(section, ".listing");
+    const own = /** @type {string} */ (listing.textContent); // the program's own source, exactly
+    return {
+        own: () => own,
+        kept: () => `textpictures:edit:${name}`,
+        address: (source) => editAddress(name, source),
+        opened: "editing",
+        button: element(section, ".edit"),
+        place: (box) => listing.after(box),
+        learner: false,
+    };
+}
 
 /**
- * Opens the section's editor, made if need be, as its open() does.
+ * Opens the section's editor of its program, made if need be, as its
+ * open() does, closing its editor of a learner's program if open.
  * @param {HTMLElement} section
  * @param {string | null} source
  * @param {boolean} [follow]
@@ -84,17 +127,46 @@ const keptKey = (name) => `textpictures:edit:${name}`;
 export function showEditor(section, source, follow = true) {
     let editor = editors.get(section);
     if (!editor) {
-        editor = makeEditor(section);
+        editor = makeEditor(section, programKind(section));
         editors.set(section, editor);
     }
+    const learner = learners.get(section);
+    if (learner && section.classList.contains(learner.kind.opened)) learner.editor.close();
     return editor.open(source, follow);
 }
 
 /**
- * The section's editor, once it has been opened.
+ * The section's editor of a learner's program, of KIND, made the first
+ * time it is asked for; opening it closes the editor of the program.
+ * @param {HTMLElement} section
+ * @param {EditorKind} kind
+ * @returns {Editor}
+ */
+export function learnerEditor(section, kind) {
+    let made = learners.get(section);
+    if (!made) {
+        const editor = makeEditor(section, kind);
+        const open = editor.open;
+        editor.open = (source, follow) => {
+            if (section.classList.contains("editing")) editors.get(section)?.close();
+            return open(source, follow);
+        };
+        made = { kind, editor };
+        learners.set(section, made);
+    }
+    return made.editor;
+}
+
+/**
+ * The section's editor that is open, or else its editor of the program,
+ * once either has been opened.
  * @param {HTMLElement} section
  */
-export const editorOf = (section) => editors.get(section);
+export function editorOf(section) {
+    const learner = learners.get(section);
+    if (learner && section.classList.contains(learner.kind.opened)) return learner.editor;
+    return editors.get(section);
+}
 
 // The diagnostics in what the compiler SAID of the source at PATH, each
 // { line, kind, message }: the line is the source's, or, for one in a
@@ -132,17 +204,16 @@ function diagnostics(said, path) {
 
 /**
  * @param {HTMLElement} section
+ * @param {EditorKind} kind
  * @returns {Editor}
  */
-function makeEditor(section) {
+function makeEditor(section, kind) {
     const name = section.id;
     const path = /** @type {string} */ (element(section, ".source-name").textContent);
-    const listing = element(section, ".listing");
-    const own = /** @type {string} */ (listing.textContent); // the program's own source, exactly
-    const editButton = element(section, ".edit");
     /** @type {HTMLButtonElement} */
     const resetButton = element(section, ".reset");
 
+    // The box is in the section only while the editor is open.
     const box = document.createElement("div");
     box.className = "editor";
     box.innerHTML = `<div class="editor-view"></div>
@@ -150,7 +221,6 @@ function makeEditor(section) {
 <progress class="fetching" max="1" value="0" hidden></progress>
 <h3 class="diagnostics-heading" hidden>${text("diagnostics")}</h3>
 <ol data-diagnostics></ol>`;
-    listing.after(box);
     const status = element(box, "[data-compile-status]");
     /** @type {HTMLProgressElement} */
     const progress = element(box, "progress");
@@ -172,7 +242,7 @@ function makeEditor(section) {
     /** @type {string | null} */
     let kept = null;
     try {
-        kept = localStorage.getItem(keptKey(name));
+        kept = localStorage.getItem(kind.kept());
     } catch {
         // Nothing is kept.
     }
@@ -181,7 +251,7 @@ function makeEditor(section) {
     const view = new EditorView({
         parent: element(box, ".editor-view"),
         state: EditorState.create({
-            doc: kept ?? own,
+            doc: kept ?? kind.own(),
             extensions: [
                 lineNumbers(),
                 highlightActiveLineGutter(),
@@ -218,15 +288,15 @@ function makeEditor(section) {
         const source = current();
         if (typed) {
             try {
-                if (source === own) localStorage.removeItem(keptKey(name));
-                else localStorage.setItem(keptKey(name), source);
+                if (source === kind.own()) localStorage.removeItem(kind.kept());
+                else localStorage.setItem(kind.kept(), source);
             } catch {
                 // A browser that keeps nothing keeps the address still.
             }
         }
         // While a player is open, the address is the player's.
-        if (section.classList.contains("editing") && !section.classList.contains("stepping"))
-            followEditor(await editAddress(name, source));
+        if (section.classList.contains(kind.opened) && !section.classList.contains("stepping"))
+            followEditor(await kind.address(source));
     }
 
     /** @param {string} source */
@@ -351,6 +421,7 @@ function makeEditor(section) {
                     else say("compiling", "compiling");
                 },
                 record,
+                kind.learner,
             );
             progress.hidden = true;
             const found = diagnostics(compiled.said, path);
@@ -395,28 +466,31 @@ function makeEditor(section) {
     return {
         async open(source, follow = true) {
             if (source !== null && source !== current()) replace(source);
-            section.classList.add("editing");
-            editButton.setAttribute("aria-pressed", "true");
+            if (!box.isConnected) kind.place(box);
+            section.classList.add(kind.opened);
+            kind.button.setAttribute("aria-pressed", "true");
             resetButton.disabled = false;
             runInstead.set(section, run);
-            if (follow) followEditor(await editAddress(name, current()));
+            if (follow) followEditor(await kind.address(current()));
         },
         source: current,
-        edited: () => section.classList.contains("editing") && current() !== own,
+        edited: () => section.classList.contains(kind.opened) && (kind.learner || current() !== kind.own()),
         compileEdit,
+        address: kind.address,
         close() {
-            section.classList.remove("editing");
-            editButton.setAttribute("aria-pressed", "false");
+            section.classList.remove(kind.opened);
+            kind.button.setAttribute("aria-pressed", "false");
             runInstead.delete(section);
+            box.remove();
             followEditor(`#${name}`);
         },
         reset() {
-            replace(own);
+            replace(kind.own());
             showDiagnostics([]);
             status.textContent = "";
             status.dataset.compileStatus = "";
             try {
-                localStorage.removeItem(keptKey(name));
+                localStorage.removeItem(kind.kept());
             } catch {
                 // Nothing was kept.
             }

@@ -28,11 +28,14 @@ import { firstWriter, replayCalls, replayScreen, rowCharacters, screenSize, step
 /**
  * What a player of an edited run is given: the listing of the edited
  * source, made when the player is; the edit's address, #NAME/edit/DATA;
- * and how its run ended, as the line under the terminal said.
+ * how its run ended, as the line under the terminal said; and what the
+ * player says of the run, if not that it is an edit's (a learner's
+ * attempt's, in Practice).
  * @typedef {object} Edit
  * @property {() => HTMLElement} listing
  * @property {string} address
  * @property {string} end
+ * @property {string} [note]
  */
 
 /**
@@ -138,7 +141,7 @@ function makePlayer(section, recording, edit) {
     const lines = listingLines(element(listing, "code"));
     const typed = recording.typed ? text("player_typed", { typed: escapeHtml(recording.typed.trim()) }) : "";
     const notes = edit
-        ? `<p class="player-note">${text("edited_player_note", { name, typed })}</p>
+        ? `<p class="player-note">${edit.note ?? text("edited_player_note", { name, typed })}</p>
 <p class="player-note"${recording.capped ? " data-capped" : ""}>${
               recording.capped
                   ? text("recording_capped", { n: total })

@@ -90,9 +90,10 @@ async function recordEditedRun(section, editor) {
  */
 export async function openEditedPlayer(section, place) {
     const [player, editing] = await Promise.all([loadPart("player"), loadPart("editor")]);
-    const done = await recordEditedRun(section, /** @type {Editor} */ (editing.editorOf(section)));
+    const editor = /** @type {Editor} */ (editing.editorOf(section));
+    const done = await recordEditedRun(section, editor);
     if (!done) return;
-    const address = await editing.editAddress(section.id, done.source);
+    const address = await editor.address(done.source);
     const listing = () => editing.editedListing(done.source);
     player.showPlayer(section, done.recording, place, { listing, address, end: done.end });
 }
