@@ -40,10 +40,10 @@ import compiler
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The page's own styles, copied into its folder as they are, from the
 # folders of the parts of the page they serve: running a program, playing a
-# recording, editing, and recording an edit's run. Its modules are bundled
-# into its scripts (bundle.mjs).
+# recording, editing, recording an edit's run, and practising. Its modules
+# are bundled into its scripts (bundle.mjs).
 PAGE = os.path.join(HERE, "..", "page")
-PARTS = ["running", "playing", "editing", "recording"]
+PARTS = ["running", "playing", "editing", "recording", "practising"]
 # The one script the page loads as it opens; the rest it loads when asked.
 SCRIPT = "page.js"
 # The script of the compiler's worker.
@@ -71,6 +71,12 @@ SIZES = {
 
 # The four ways of drawing, by the folder their programs are in.
 WAYS = ["canvas", "raster", "recursive", "greetings"]
+
+# The ways a learner may draw a picture in Practice, as its addresses name
+# them, each with the folder of the programs that draw that way; and the
+# programs that draw a picture, which Practice is offered for.
+PRACTICE_WAYS = {"canvas": "canvas", "raster": "raster", "recursion": "recursive"}
+PICTURES = ("canvas/", "raster/", "recursive/")
 
 
 def load_texts():
@@ -144,11 +150,45 @@ def highlighted(node, node_modules, files):
     return json.loads(done.stdout)
 
 
+def progress(texts, lang, paths):
+    """The table of the pictures a learner has drawn in Practice, by each
+    way: each cell a link to Practice of that picture by that way, saying
+    whether it is solved yet, which the page's script marks from what the
+    browser kept (data-done)."""
+    words = {key: text[lang] for key, text in texts["page"].items()}
+    ways = {way: texts["first"][f"way_name_{way}"][lang] for way in PRACTICE_WAYS}
+    heads = "".join(f'<th scope="col">{ways[way]}</th>' for way in PRACTICE_WAYS)
+    rows = []
+    for path in paths:
+        if not path.startswith(PICTURES):
+            continue
+        name = os.path.basename(path)
+        cells = "".join(
+            f'<td data-picture="{name}" data-way="{way}" data-done="no"><a href="#{name}/practice/{way}">'
+            f'<span class="visually-hidden">{html.escape(fill(words["progress_cell"], name=name, way=ways[way]))} </span>'
+            f'<span class="not-yet">{words["progress_not_yet"]}</span><span class="solved">{words["progress_solved"]}</span>'
+            f"</a></td>"
+            for way in PRACTICE_WAYS
+        )
+        rows.append(f'<tr><th scope="row"><code>{name}</code></th>{cells}</tr>\n')
+    return (
+        f'<div class="progress">\n<h2 id="progress">{words["progress_heading"]}</h2>\n'
+        f'<p>{words["progress_intro"]}</p>\n<div class="progress-box"><table data-progress aria-labelledby="progress">\n'
+        f'<thead><tr><th scope="col">{words["progress_picture"]}</th>{heads}</tr></thead>\n'
+        f'<tbody>\n{"".join(rows)}</tbody></table></div>\n</div>\n'
+    )
+
+
 def section(texts, source_root, lang, path, screen, listing):
     name = os.path.basename(path)
     cols, rows = SIZES[name]
     about = description(source_root, lang, name)
     words = {key: text[lang] for key, text in texts["page"].items()}
+    practice = (
+        f'<button class="practice" type="button" aria-pressed="false">{words["practice"]}</button>\n'
+        if path.startswith(PICTURES)
+        else ""
+    )
     # The line feed after <pre> is dropped by HTML, so that the screen's own
     # first line (steeple's is empty) stays.
     return f"""\
@@ -163,7 +203,7 @@ def section(texts, source_root, lang, path, screen, listing):
 <button class="stop" type="button" disabled>{words['stop']}</button>
 <button class="step-through" type="button">{words['step_through']}</button>
 <button class="edit" type="button" aria-pressed="false">{words['edit']}</button>
-<button class="reset" type="button" disabled>{words['reset']}</button>
+{practice}<button class="reset" type="button" disabled>{words['reset']}</button>
 <span class="exit" aria-live="polite"></span></p>
 </div>
 <div class="source-side">
@@ -225,7 +265,7 @@ def page(texts, source_root, lang, programs, compiler_name, worker_name):
 <link rel="stylesheet" href="{up}page.css">
 <link rel="stylesheet" href="{up}highlight.css">
 <style>:root {{ {states} }}</style>
-<noscript><style>.controls {{ display: none; }}</style></noscript>
+<noscript><style>.controls, .progress {{ display: none; }}</style></noscript>
 <script type="application/json" id="texts">{first}</script>
 {scripts}</head>
 <body>
@@ -233,7 +273,7 @@ def page(texts, source_root, lang, programs, compiler_name, worker_name):
 {link}<h1>{words['title']}</h1>
 <noscript><p>{words['no_script']}</p></noscript>
 <p>{words['opening']}</p>
-{contents(texts, source_root, lang, paths)}<p>{words['usage']}</p>
+{contents(texts, source_root, lang, paths)}{progress(texts, lang, paths)}<p>{words['usage']}</p>
 </header>
 <main>
 {sections}</main>

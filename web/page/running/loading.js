@@ -19,6 +19,7 @@ import { text } from "./texts.js";
  * @property {typeof import("../playing/index.js")} player the player of a recorded run
  * @property {typeof import("../editing/index.js")} editor the editor and its compiler
  * @property {typeof import("../recording/index.js")} recording the recording of an edited run
+ * @property {typeof import("../practising/index.js")} practice a learner's attempt, drawn and checked
  */
 
 // The folder of the page's files, whichever page loaded them.

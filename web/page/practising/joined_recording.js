@@ -1,0 +1,59 @@
+// The runs of an attempt given several inputs (stairprompt's counts), as
+// one recording: each run's steps after the last's, as a judge runs its
+// cases one after another, so that one player steps through them all and
+// one address, #NAME/practice/WAY/DATA/step/K, reaches a step of any.
+// Their functions are numbered anew in the order first called; a step that
+// leads to the step that stored its byte leads to that step where it now
+// stands.
+
+/** @typedef {import("../playing/recording_format.js").Recording} Recording */
+/** @typedef {import("../playing/recording_format.js").Step} Step */
+
+/**
+ * RECORDINGS as one, and the step each begins after.
+ * @param {Recording[]} recordings
+ * @returns {{ recording: Recording, starts: number[] }}
+ */
+export function joinRecordings(recordings) {
+    if (recordings.length === 1) return { recording: recordings[0], starts: [0] };
+    /** @type {Recording["functions"]} */
+    const functions = [];
+    /** @type {Map<string, number>} */
+    const numbers = new Map();
+    /** @type {Step[]} */
+    const steps = [];
+    /** @type {number[]} */
+    const starts = [];
+    for (const recording of recordings) {
+        const start = steps.length;
+        starts.push(start);
+        const renumbered = recording.functions.map((fn) => {
+            const key = JSON.stringify(fn);
+            if (!numbers.has(key)) {
+                numbers.set(key, functions.length);
+                functions.push(fn);
+            }
+            return /** @type {number} */ (numbers.get(key));
+        });
+        for (const step of recording.steps) {
+            const copy = /** @type {Step} */ ([...step]);
+            if (copy[2]) copy[2] = copy[2].map((op) => (op[0] === 1 ? [1, renumbered[op[1]], ...op.slice(2)] : op));
+            if (copy[3]?.s !== undefined) copy[3] = { ...copy[3], s: copy[3].s + start };
+            steps.push(copy);
+        }
+    }
+    const [first] = recordings;
+    return {
+        recording: {
+            program: first.program,
+            files: first.files,
+            text: first.text,
+            typed: recordings.map((recording) => recording.typed ?? "").join(""),
+            functions,
+            steps,
+            capped: recordings.some((recording) => recording.capped),
+            pictures: recordings.flatMap((recording) => recording.pictures ?? []),
+        },
+        starts,
+    };
+}
