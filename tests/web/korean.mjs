@@ -12,7 +12,7 @@ import { launch } from "./browsers.mjs";
 import { screens } from "./running.mjs";
 import { inView, sleep, stateOf, waitForState } from "./section.mjs";
 
-const SECTION_BUTTONS = ["실행", "중지", "단계별 보기", "편집", "원래대로"];
+const SECTION_BUTTONS = ["실행", "중지", "단계별 보기", "편집", "연습", "원래대로"];
 const PLAYER_BUTTONS = ["이전 단계", "다음 단계", "재생", "닫기"];
 
 // Names that stay as they are in Korean text: the programs', the files'

@@ -7,7 +7,8 @@
 // HTTP, or from disk, stepping through an edit (recorded.mjs) in Chromium,
 // and in Firefox one cell of it, the compiler's kept files in Chromium and
 // a browser that keeps nothing in Firefox (kept.mjs), no click lost in
-// Chromium and Firefox (clicks.mjs), stepping, values,
+// Chromium and Firefox (clicks.mjs), Practice in Chromium, one case of it
+// in Firefox, and from disk in every engine (practising.mjs), stepping, values,
 // controls and phone (player.mjs),
 // the calls view in Chromium and, at one call, in Firefox (calls.mjs),
 // korean and notEnglish (korean.mjs), axe (access.mjs), names (window.mjs), and
@@ -29,6 +30,7 @@ import { editedCalls, editedCells, editedFromDisk, recordingLimits, twoRecorders
 import { keepsNothing, keptCompiler } from "./kept.mjs";
 import { clicks } from "./clicks.mjs";
 import { names } from "./window.mjs";
+import { practice, practiceFromDisk, practiceOneCase } from "./practising.mjs";
 
 // The editor's groups: it compiles only over HTTP, and is seen as a phone's
 // in Chromium, where an edit's run is stepped through in full, and in
@@ -42,7 +44,7 @@ import { names } from "./window.mjs";
  */
 const editing = (how, browser) =>
     how === "file"
-        ? { fromDisk, editedFromDisk }
+        ? { fromDisk, editedFromDisk, practiceFromDisk }
         : {
               compiling,
               editAddress,
@@ -51,9 +53,9 @@ const editing = (how, browser) =>
               ...(browser === "webkit" ? {} : { clicks }),
               ...(browser === "chromium" ? { narrowEditor } : {}),
               ...(browser === "chromium"
-                  ? { editedCells, editedCalls, twoRecorders, recordingLimits, keptCompiler }
+                  ? { editedCells, editedCalls, twoRecorders, recordingLimits, keptCompiler, practice }
                   : browser === "firefox"
-                    ? { editedCells, keepsNothing }
+                    ? { editedCells, keepsNothing, practiceOneCase }
                     : {}),
           };
 

@@ -42,7 +42,8 @@ import { growingTerminal } from "./growing_terminal.js";
  * open); source() is what it holds, and edited() whether the section's
  * program is edited, the editor open and holding other than the program's
  * own source (a learner's own program always is); compileEdit(record)
- * compiles what it holds; address(source) is the address of the editor
+ * compiles what it holds, and status() says how its last compile went, as
+ * its data-compile-status does; address(source) is the address of the editor
  * holding SOURCE; close() closes it, keeping the edit; reset() gives back
  * the program's own source, no edit kept; run() compiles and runs what it
  * holds; refuse(size) says that a source of SIZE bytes is too large to
@@ -53,6 +54,7 @@ import { growingTerminal } from "./growing_terminal.js";
  * @property {() => string} source
  * @property {() => boolean} edited
  * @property {(record?: boolean) => Promise<Compiled | null>} compileEdit
+ * @property {() => string} status
  * @property {(source: string) => Promise<string>} address
  * @property {() => void} close
  * @property {() => void} reset
@@ -476,6 +478,7 @@ function makeEditor(section, kind) {
         source: current,
         edited: () => section.classList.contains(kind.opened) && (kind.learner || current() !== kind.own()),
         compileEdit,
+        status: () => status.dataset.compileStatus ?? "",
         address: kind.address,
         close() {
             section.classList.remove(kind.opened);

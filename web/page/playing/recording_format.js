@@ -20,13 +20,15 @@ export {};
  * A picture a run wrote, as found in what the program had stored in its
  * memory before the picture's first cell: how many rows it has; the first
  * row not found there, by its row in the whole output (from 1) and its
- * cells, or null when every row was; and the address of its first row,
- * and the named array that holds it, if one does.
+ * cells, or null when every row was; the address of its first row, and
+ * the named array that holds it, if one does; and, in runs recorded one
+ * after another as one recording, which run (from 0) wrote it.
  * @typedef {object} StoredPicture
  * @property {number} rows
  * @property {{ row: number, cells: string } | null} missing
  * @property {number | null} at
  * @property {string | null} array
+ * @property {number} [run]
  */
 
 /**

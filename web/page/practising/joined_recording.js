@@ -4,7 +4,7 @@
 // one address, #NAME/practice/WAY/DATA/step/K, reaches a step of any.
 // Their functions are numbered anew in the order first called; a step that
 // leads to the step that stored its byte leads to that step where it now
-// stands.
+// stands; and each picture its recorder watched says which run wrote it.
 
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../playing/recording_format.js").Step} Step */
@@ -52,7 +52,9 @@ export function joinRecordings(recordings) {
             functions,
             steps,
             capped: recordings.some((recording) => recording.capped),
-            pictures: recordings.flatMap((recording) => recording.pictures ?? []),
+            pictures: recordings.flatMap((recording, run) =>
+                (recording.pictures ?? []).map((picture) => ({ ...picture, run })),
+            ),
         },
         starts,
     };

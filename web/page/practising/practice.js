@@ -1,31 +1,26 @@
 // Practice: a learner draws a section's picture themselves, by a way they
 // choose, in an editor of their own program (the editor's, of a learner's
-// kind), and Check judges it. The target is the section's own program's
-// output, taken from running it (target.js), for each of its cases: one,
-// with no input, or one for each count stairprompt is typed. Check
-// compiles the attempt and runs it on each case (attempt.js), judges its
-// bytes (judge.js), then runs it again recorded, for the way it drew
-// (way.js) and for the step that wrote each cell: every cell that differs
-// leads to that step, in the player that steps through an edit, at the
-// attempt's address #NAME/practice/WAY/DATA/step/K. An attempt checked the
-// same, or the same picture, and drawn the way chosen is kept as solved
-// (progress.js).
-import { STOPPED, element, escapeHtml, loadPart, text } from "../running/index.js";
-import { recordAttempt, runAttempt } from "./attempt.js";
-import { describe, differencesHtml, pictureHtml } from "./comparison.js";
-import { joinRecordings } from "./joined_recording.js";
-import { judge, rowsOf } from "./judge.js";
+// kind), and Check judges it (check.js). The target is the section's own
+// program's output, taken from running it (target.js), for each of its
+// cases: one, with no input, or one for each count stairprompt is typed.
+// The cases are shown as soon as Practice opens, and once checked with
+// the attempt's output beside each (cases.js), each cell that differs
+// leading to the step that wrote it, in the player that steps through an
+// edit, at the attempt's address #NAME/practice/WAY/DATA/step/K; the
+// verdict is said in words (verdict_words.js), and set last. An attempt
+// checked the same, or the same picture, and drawn the way chosen is kept
+// as solved (progress.js).
+import { STOPPED, element, loadPart, text } from "../running/index.js";
+import { casesHtml } from "./cases.js";
+import { COUNTS, checkAttempt, inputsOf, typedFor } from "./check.js";
 import { keepSolved } from "./progress.js";
 import { startingProgram } from "./starting_programs.js";
 import { targetOf } from "./target.js";
-import { WAYS, judgeWay } from "./way.js";
+import { firstDifference, oddEnd, verdictSaid, wayJudged } from "./verdict_words.js";
+import { WAYS } from "./way.js";
 
 /** @typedef {import("./way.js").Way} Way */
-/** @typedef {import("./judge.js").Judgement} Judgement */
-/** @typedef {import("./judge.js").Difference} Difference */
-/** @typedef {import("./attempt.js").AttemptRun} AttemptRun */
-/** @typedef {import("../playing/recording_format.js").Recording} Recording */
-/** @typedef {import("../editing/editor.js").Editor} Editor */
+/** @typedef {import("./check.js").Check} Check */
 /** @typedef {typeof import("../editing/index.js")} Editing */
 
 /**
@@ -39,39 +34,6 @@ import { WAYS, judgeWay } from "./way.js";
  * @property {boolean} [check]
  * @property {number | null} [step]
  */
-
-/**
- * One case of a check: the input typed (none but for stairprompt), the
- * target's output, the attempt's run, how it was judged, where its steps
- * begin in the checked run's recording, and the step that wrote each
- * character of its recorded output.
- * @typedef {object} Case
- * @property {string} input
- * @property {string} target
- * @property {AttemptRun} run
- * @property {string} output
- * @property {Judgement | null} judgement null when the run did not end
- * @property {number} start
- * @property {number} steps
- * @property {number[]} writers
- */
-
-/**
- * A check done: of which source, by which way; its verdict; its cases; and
- * the recording of its runs, one after another.
- * @typedef {object} Check
- * @property {string} source
- * @property {Way} way
- * @property {string} verdict
- * @property {Case[]} cases
- * @property {Recording | null} recording
- */
-
-// stairprompt's counts, each a case: none, one, a few, fewer than none and many.
-const COUNTS = ["0", "1", "5", "-3", "20"];
-
-// The verdicts, the best first: a program's is the worst of its cases'.
-const VERDICTS = ["same", "same-picture", "differs", "not-ended"];
 
 /** @type {Map<HTMLElement, ReturnType<typeof makePractice>>} */
 const practices = new Map();
@@ -91,13 +53,6 @@ function kept(key) {
         return null;
     }
 }
-
-/**
- * The inputs of NAME's cases: each count typed, with its line's end, or
- * none at all.
- * @param {string} name
- */
-const inputsOf = (name) => (name === "stairprompt" ? COUNTS : [null]);
 
 /**
  * Opens SECTION's Practice as OPENING says.
@@ -183,156 +138,16 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
 
     // The targets, shown as soon as Practice opens, before any check.
     const targets = Promise.all(
-        inputsOf(name).map(async (input) =>
-            new TextDecoder().decode(await targetOf(name, input === null ? "" : `${input}\n`)),
-        ),
+        inputsOf(name).map(async (input) => new TextDecoder().decode(await targetOf(name, typedFor(input)))),
     );
 
     /**
-     * Shows the cases: each target, and the attempt's output beside it
-     * once checked, the cells that differ marked and listed, each linked
-     * to its step at ADDRESS.
-     * @param {string[]} wanted
-     * @param {Check | null} check
-     * @param {string} [address]
-     */
-    function showCases(wanted, check, address = "") {
-        casesBox.innerHTML = wanted.map((target, i) => caseHtml(target, i, check?.cases[i], address)).join("\n");
-    }
-
-    /**
-     * A case: its target, the input it is typed (stairprompt's), and, once
-     * checked, what the attempt wrote, with its verdict and its cells that
-     * differ.
-     * @param {string} target
-     * @param {number} i
-     * @param {Case | undefined} done
-     * @param {string} address
-     */
-    function caseHtml(target, i, done, address) {
-        const input = inputsOf(name)[i];
-        const found = done?.judgement?.verdict === "differs" ? done.judgement.differences : [];
-        const differing = new Set(found.map(({ row, col }) => `${row},${col}`));
-        /**
-         * @param {string} caption
-         * @param {string} output
-         */
-        const picture = (caption, output) => `<figure class="picture-box"><figcaption>${caption}</figcaption>
-<div class="picture-scroll"><pre class="picture" aria-hidden="true">${pictureHtml(output, differing)}</pre></div></figure>`;
-        const parts = [
-            `<div class="pictures">${picture(text("practice_target", { name: `<code>${name}</code>` }), target)}`,
-            done ? `${picture(text("practice_yours"), done.output)}</div>` : "</div>",
-        ];
-        if (input !== null) {
-            const verdict = done ? ` data-verdict="${verdictOf(done)}"` : "";
-            parts.unshift(`<h4>${text("case_heading", { input: `<code>${input}</code>` })}</h4>`);
-            if (done) parts.push(`<p class="case-verdict">${caseSaid(done)}</p>`);
-            if (found.length) parts.push(differingHtml(found, done, address));
-            return `<div class="case" data-case data-input="${escapeHtml(input)}"${verdict}>${parts.join("\n")}</div>`;
-        }
-        if (found.length) parts.push(differingHtml(found, done, address));
-        return `<div class="case">${parts.join("\n")}</div>`;
-    }
-
-    /**
-     * The list of the cells FOUND to differ in the case DONE, each linked to
-     * the step at ADDRESS that wrote it.
-     * @param {Difference[]} found
-     * @param {Case | undefined} done
-     * @param {string} address
-     */
-    const differingHtml = (found, done, address) =>
-        `<ol class="differing-cells">${differencesHtml(
-            found,
-            (difference) => `${address}/step/${writerOf(/** @type {Case} */ (done), difference)}`,
-        )}</ol>`;
-
-    /**
-     * The verdict on a case.
-     * @param {Case} done
-     */
-    const verdictOf = (done) => (done.judgement ? done.judgement.verdict : "not-ended");
-
-    /**
-     * A case's verdict, in words.
-     * @param {Case} done
-     */
-    function caseSaid(done) {
-        const verdict = verdictOf(done);
-        if (verdict === "not-ended") return escapeHtml(text(`verdict_not_ended_${done.run.end}`, { name, limit: 16 }));
-        if (verdict === "differs") return escapeHtml(judgedSaid(done));
-        return escapeHtml(text(`verdict_${verdict.replace("-", "_")}_case`));
-    }
-
-    /**
-     * The step of the checked run that wrote the cell of DIFFERENCE in the
-     * case DONE, or, where the run wrote nothing there, its last step.
-     * @param {Case} done
-     * @param {Difference} difference
-     */
-    function writerOf(done, difference) {
-        const rows = rowsOf(done.output);
-        let at = 0;
-        for (let r = 0; r < difference.row - 1 && r < rows.length; r++) at += rows[r].length;
-        const written = difference.got !== "" && difference.row <= rows.length;
-        return (written && done.writers[at + difference.col - 1]) || done.start + done.steps;
-    }
-
-    /**
-     * What differs in the case DONE, in words: the first difference.
-     * @param {Case} done
-     */
-    function judgedSaid(done) {
-        const judgement = /** @type {Judgement} */ (done.judgement);
-        return judgement.verdict === "differs" ? describe(judgement.differences[0]) : "";
-    }
-
-    /**
-     * How the attempt's output differs only in blanks and line feeds, in words.
-     * @param {import("./judge.js").SamePicture} how
-     */
-    function samePictureSaid({ blanks, lineFeeds }) {
-        const parts = [];
-        if (blanks) {
-            const key =
-                blanks.want > blanks.got ? "same_blanks_wider" : blanks.want ? "same_blanks" : "same_blanks_none";
-            parts.push(
-                text(key, {
-                    name,
-                    row: blanks.row,
-                    want: counted("blanks", blanks.want),
-                    got: counted("blanks", blanks.got),
-                    more: blanks.rows > 1 ? text("same_blanks_more", { n: blanks.rows - 1 }) : "",
-                }),
-            );
-        }
-        if (lineFeeds)
-            parts.push(
-                text("same_line_feeds", {
-                    name,
-                    want: counted("line_feeds", lineFeeds.want),
-                    got: counted("line_feeds", lineFeeds.got),
-                }),
-            );
-        return parts.join(" ");
-    }
-
-    /**
-     * N of something, in words: none, one or N.
-     * @param {string} what
-     * @param {number} n
-     */
-    const counted = (what, n) => text(`${what}_${n === 0 ? "none" : n === 1 ? "one" : "many"}`, { n });
-
-    /**
-     * Checks what the editor holds, by the way chosen: compiles it, runs it
-     * on each case and judges it, records its runs, and shows it all, the
-     * verdict last.
+     * Checks what the editor holds, by the way chosen, and shows it all,
+     * the verdict last.
      * @returns {Promise<Check | null>}
      */
     async function checkNow() {
-        const source = editor.source();
-        const by = way;
+        const [source, by] = [editor.source(), way];
         verdictLine.dataset.verdict = "";
         verdictLine.textContent = "";
         wayLine.hidden = firstLine.hidden = endLine.hidden = true;
@@ -340,40 +155,25 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
         part(".checking").textContent = text("checking");
         try {
             const wanted = await targets;
-            showCases(wanted, null);
-            const compiled = await editor.compileEdit(false);
-            if (!compiled) {
-                const status = section.querySelector("[data-compile-status]")?.getAttribute("data-compile-status");
-                if (status === "failed" || status === "refused") say("not-compiled", text("verdict_not_compiled"));
-                return null;
+            casesBox.innerHTML = casesHtml(name, wanted, null, "");
+            const check = await checkAttempt(editing, editor, name, by, source, wanted);
+            if (check === "not-compiled") say(check, text("verdict_not_compiled"));
+            if (check === null || check === "not-compiled") return null;
+            casesBox.innerHTML = casesHtml(name, wanted, check, await addressOf(by, source));
+            const first = check.cases.find((done) => done.judgement?.verdict === "differs");
+            if (first) {
+                const where = name === "stairprompt" ? text("case_prefix", { input: first.input }) : "";
+                show(firstLine, where + firstDifference(first));
             }
-            const program = /** @type {Uint8Array<ArrayBuffer>} */ (compiled.program);
-            /** @type {Case[]} */
-            const cases = [];
-            for (const [i, input] of inputsOf(name).entries()) {
-                const typed = input === null ? "" : `${input}\n`;
-                const target = wanted[i];
-                const run = await runAttempt(editing, program, name, typed, new TextEncoder().encode(target).length);
-                const output = new TextDecoder().decode(run.bytes);
-                const ended = run.end === "exited" || run.end === "crashed";
-                cases.push({
-                    input: input ?? "",
-                    target,
-                    run,
-                    output,
-                    judgement: ended ? judge(target, output) : null,
-                    start: 0,
-                    steps: 0,
-                    writers: [],
-                });
+            const end = oddEnd(name, check);
+            if (end) show(endLine, end);
+            if (check.verdict === "same" || check.verdict === "same-picture") {
+                const { yes, said } = wayJudged(check);
+                wayLine.dataset.wayCheck = yes ? "yes" : "no";
+                show(wayLine, said);
+                if (yes) keepSolved(name, by);
             }
-            const verdict = cases.map(verdictOf).reduce((a, b) => (VERDICTS.indexOf(a) >= VERDICTS.indexOf(b) ? a : b));
-            const recording = verdict === "not-ended" ? null : await record(cases);
-            const address = await addressOf(by, source);
-            /** @type {Check} */
-            const check = { source, way: by, verdict, cases, recording };
-            showCases(wanted, check, address);
-            showVerdict(check);
+            say(check.verdict, verdictSaid(name, check));
             return check;
         } finally {
             checkButton.disabled = false;
@@ -382,34 +182,17 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
     }
 
     /**
-     * Records the attempt's run on each case whose run ended, one after
-     * another as one recording; notes in each case where its steps begin
-     * and the step that wrote each character of its output.
-     * @param {Case[]} cases
-     * @returns {Promise<Recording | null>}
+     * Shows LINE, saying SAID.
+     * @param {HTMLElement} line
+     * @param {string} said
      */
-    async function record(cases) {
-        const compiled = await editor.compileEdit(true);
-        if (!compiled?.program || !compiled.table) return null;
-        /** @type {Recording[]} */
-        const recordings = [];
-        for (const done of cases) {
-            const typed = name === "stairprompt" ? `${done.input}\n` : "";
-            recordings.push(await recordAttempt(editing, compiled.program, compiled.table, name, typed));
-        }
-        const { recording, starts } = joinRecordings(recordings);
-        cases.forEach((done, i) => {
-            done.start = starts[i];
-            done.steps = recordings[i].steps.length;
-            recordings[i].steps.forEach((step, k) =>
-                done.writers.push(...Array.from(step[1] ?? "", () => starts[i] + k + 1)),
-            );
-        });
-        return recording;
+    function show(line, said) {
+        line.textContent = said;
+        line.hidden = false;
     }
 
     /**
-     * Says the verdict VERDICT in words, SAID; the verdict last, once all
+     * Says the verdict VERDICT in words, SAID: the verdict last, once all
      * else is shown.
      * @param {string} verdict
      * @param {string} said
@@ -417,54 +200,6 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
     function say(verdict, said) {
         verdictLine.textContent = said;
         verdictLine.dataset.verdict = verdict;
-    }
-
-    /** @param {Check} check */
-    function showVerdict(check) {
-        const { verdict, cases } = check;
-        const differing = cases.reduce(
-            (sum, done) => sum + (done.judgement?.verdict === "differs" ? done.judgement.differences.length : 0),
-            0,
-        );
-        const first = cases.find((done) => done.judgement?.verdict === "differs");
-        if (first) {
-            const where = name === "stairprompt" ? text("case_prefix", { input: first.input }) : "";
-            firstLine.textContent = where + judgedSaid(first);
-            firstLine.hidden = false;
-        }
-        // How a run ended, when not as a program should, with status 0.
-        const odd = cases.find(
-            (done) => done.run.end === "crashed" || (done.run.end === "exited" && done.run.said !== "0"),
-        );
-        if (odd) {
-            endLine.textContent = text(odd.run.end === "crashed" ? "run_crashed" : "run_status", {
-                said: odd.run.said,
-                name,
-            });
-            endLine.hidden = false;
-        }
-        if (verdict === "same" || verdict === "same-picture") {
-            const judged = check.recording
-                ? judgeWay(check.recording, check.way)
-                : { yes: false, key: "way_capped", values: { n: 0 } };
-            wayLine.dataset.wayCheck = judged.yes ? "yes" : "no";
-            wayLine.textContent = text(judged.key, { ...judged.values, way: text(`way_name_${check.way}`) });
-            wayLine.hidden = false;
-            if (judged.yes) keepSolved(name, check.way);
-        }
-        const how = cases.find((done) => done.judgement?.verdict === "same-picture")?.judgement;
-        if (verdict === "same") say(verdict, text("verdict_same", { name }));
-        else if (verdict === "same-picture")
-            say(
-                verdict,
-                text("verdict_same_picture", { how: how?.verdict === "same-picture" ? samePictureSaid(how.how) : "" }),
-            );
-        else if (verdict === "differs")
-            say(verdict, text(differing === 1 ? "verdict_differs_one" : "verdict_differs", { name, n: differing }));
-        else {
-            const stopped = /** @type {Case} */ (cases.find((done) => !done.judgement));
-            say(verdict, text(`verdict_not_ended_${stopped.run.end}`, { name, limit: 16 }));
-        }
     }
 
     /**
@@ -530,7 +265,7 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
         if (link instanceof HTMLAnchorElement) link.click();
     });
     targets.then((wanted) => {
-        if (!last) showCases(wanted, null);
+        if (!last) casesBox.innerHTML = casesHtml(name, wanted, null, "");
     });
 
     return {

@@ -50,7 +50,13 @@ async function followPracticeAddress() {
     if (!section.classList.contains("practising")) section.scrollIntoView();
     const way = /** @type {Way} */ (found[2]);
     if (found[3] === undefined) return openPractice(section, { way });
-    const editing = await loadPart("editor");
+    let editing;
+    try {
+        editing = await loadPart("editor");
+    } catch (error) {
+        element(section, ".exit").textContent = /** @type {Error} */ (error).message;
+        return;
+    }
     let source;
     try {
         source = await editing.sourceOfAddress(found[3]);

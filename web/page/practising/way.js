@@ -12,14 +12,18 @@
 //              written, as the recorder's watch over the pictures found.
 // The cells are the stars and blanks of what a step wrote when it wrote
 // stars, blanks and line feeds alone, so that a prompt's words are not.
+// A recording may hold several runs, one after another (stairprompt's, a
+// run for each count): its rows are counted from each run's start, and
+// what is said of a row names its run.
 
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../playing/recording_format.js").Step} Step */
 
 /**
  * A judgement of the way: whether the run drew the way chosen, and why,
- * as a text's key and the values it is said with.
- * @typedef {{ yes: boolean, key: string, values: Record<string, string | number> }} WayJudgement
+ * as a text's key and the values it is said with; and the run (from 0)
+ * the row it speaks of is in.
+ * @typedef {{ yes: boolean, key: string, values: Record<string, string | number>, run?: number }} WayJudgement
  */
 
 export const WAYS = /** @type {const} */ (["canvas", "raster", "recursion"]);
@@ -37,40 +41,44 @@ function written(step) {
 }
 
 /**
- * Each step of RECORDING, with the calls under way after it, innermost
- * last, and those it left, each as its function's name, and the row of
- * the output it began in, from 1: visit(step, stack, left, row) is called
+ * Each step of RECORDING, whose runs begin after the steps STARTS gives,
+ * with the calls under way after it, innermost last, and those it left,
+ * each as its function's name, and the row of its run's output it began
+ * in, from 1, and its run: visit(step, stack, left, row, run) is called
  * for every step.
  * @param {Recording} recording
- * @param {(step: Step, stack: string[], left: string[], row: number) => void} visit
+ * @param {number[]} starts
+ * @param {(step: Step, stack: string[], left: string[], row: number, run: number) => void} visit
  */
-function replay(recording, visit) {
+function replay(recording, starts, visit) {
     /** @type {string[]} */
     const stack = [];
-    let row = 1;
-    for (const step of recording.steps) {
+    let [row, run] = [1, 0];
+    recording.steps.forEach((step, k) => {
+        if (starts[run + 1] === k) [row, run] = [1, run + 1];
         /** @type {string[]} */
         const left = [];
         for (const op of step[2] ?? []) {
             if (op[0] === 0) left.push(...stack.splice(stack.length - op[1]).reverse());
             else if (op[0] === 1) stack.push(recording.functions[op[1]][0]);
         }
-        visit(step, stack, left, row);
+        visit(step, stack, left, row, run);
         row += written(step).lineFeeds;
-    }
+    });
 }
 
 /**
- * Whether RECORDING drew by recursion.
+ * Whether RECORDING, its runs beginning at STARTS, drew by recursion.
  * @param {Recording} recording
+ * @param {number[]} starts
  * @returns {WayJudgement}
  */
-function byRecursion(recording) {
+function byRecursion(recording, starts) {
     /** @type {string | null} */
     let recursed = null; // a function that called itself, at any time
     /** @type {WayJudgement | null} */
     let found = null;
-    replay(recording, (step, stack, _, row) => {
+    replay(recording, starts, (step, stack, _, row, run) => {
         const repeated = stack.find((name, i) => stack.indexOf(name) !== i);
         if (!repeated) return;
         recursed ??= repeated;
@@ -79,8 +87,13 @@ function byRecursion(recording) {
         const between = stack.slice(stack.indexOf(repeated) + 1, deepest).filter((name) => name !== repeated);
         const calls = stack.filter((name) => name === repeated).length;
         found = between.length
-            ? { yes: true, key: "way_recursion_through", values: { name: repeated, through: between[0], calls, row } }
-            : { yes: true, key: "way_recursion_yes", values: { name: repeated, calls, row } };
+            ? {
+                  yes: true,
+                  key: "way_recursion_through",
+                  values: { name: repeated, through: between[0], calls, row },
+                  run,
+              }
+            : { yes: true, key: "way_recursion_yes", values: { name: repeated, calls, row }, run };
     });
     if (found) return found;
     if (recursed) return { yes: false, key: "way_recursion_not_writing", values: { name: recursed } };
@@ -88,11 +101,12 @@ function byRecursion(recording) {
 }
 
 /**
- * Whether RECORDING drew as a raster scan.
+ * Whether RECORDING, its runs beginning at STARTS, drew as a raster scan.
  * @param {Recording} recording
+ * @param {number[]} starts
  * @returns {WayJudgement}
  */
-function byRaster(recording) {
+function byRaster(recording, starts) {
     /** @type {Map<string, number>} */
     const answered = new Map(); // the cells each function answered for
     /** @type {string | null} */
@@ -100,16 +114,21 @@ function byRaster(recording) {
     let cells = 0;
     /** @type {WayJudgement | null} */
     let missed = null;
-    replay(recording, (step, _, left, row) => {
+    replay(recording, starts, (step, _, left, row, run) => {
         const wrote = written(step);
         const text = step[1] ?? "";
         if (wrote.cells && !missed) {
             if (!answer) {
                 // The row of the step's first cell.
                 const before = text.slice(0, text.search(/[* ]/));
-                missed = { yes: false, key: "way_raster_no", values: { row: row + before.split("\n").length - 1 } };
+                missed = {
+                    yes: false,
+                    key: "way_raster_no",
+                    values: { row: row + before.split("\n").length - 1 },
+                    run,
+                };
             } else if (wrote.cells > 1) {
-                missed = { yes: false, key: "way_raster_many", values: { row, n: wrote.cells } };
+                missed = { yes: false, key: "way_raster_many", values: { row, n: wrote.cells }, run };
             } else {
                 answered.set(answer, (answered.get(answer) ?? 0) + 1);
                 cells++;
@@ -134,7 +153,8 @@ function byCanvas(recording) {
     const pictures = recording.pictures ?? [];
     if (!pictures.length) return { yes: false, key: "way_no_cells", values: {} };
     const missing = pictures.find((picture) => picture.missing);
-    if (missing?.missing) return { yes: false, key: "way_canvas_no", values: { row: missing.missing.row } };
+    if (missing?.missing)
+        return { yes: false, key: "way_canvas_no", values: { row: missing.missing.row }, run: missing.run };
     const rows = pictures.reduce((sum, picture) => sum + picture.rows, 0);
     const array = pictures[0].array;
     return array
@@ -143,14 +163,16 @@ function byCanvas(recording) {
 }
 
 /**
- * Whether RECORDING drew its picture the WAY chosen, and why.
+ * Whether RECORDING drew its picture the WAY chosen, and why; its runs
+ * begin after the steps STARTS gives.
  * @param {Recording} recording
  * @param {Way} way
+ * @param {number[]} [starts]
  * @returns {WayJudgement}
  */
-export function judgeWay(recording, way) {
+export function judgeWay(recording, way, starts = [0]) {
     if (recording.capped) return { yes: false, key: "way_capped", values: { n: recording.steps.length } };
     if (way === "canvas") return byCanvas(recording);
-    if (way === "raster") return byRaster(recording);
-    return byRecursion(recording);
+    if (way === "raster") return byRaster(recording, starts);
+    return byRecursion(recording, starts);
 }

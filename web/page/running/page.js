@@ -102,6 +102,9 @@ async function setUpSection(section) {
     const cols = Number(section.dataset.cols);
     const rows = Number(section.dataset.rows);
     const module = loadProgram(name);
+    // Its failure is said where it is awaited, if the terminal is set up;
+    // one that is not (xterm.js did not load either) says its own.
+    module.catch(() => {});
     const { Terminal } = await loadPart("xterm");
     Terminal.strings.promptLabel = text("terminal_input");
     Terminal.strings.tooMuchOutput = text("too_much_output");
