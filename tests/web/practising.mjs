@@ -365,5 +365,7 @@ export async function practiceFromDisk(tab) {
         .waitFor(() => document.querySelector("#apex [data-compile-status]")?.textContent, [], 10000)
         .catch(() => {});
     const said = await tab.evaluate(() => document.querySelector("#apex [data-compile-status]")?.textContent ?? "");
+    // Practice closed again, as a reader leaves it, for the groups after.
+    await tab.click("#apex .practice");
     return /HTTP/.test(said) ? [] : [`from disk, Check says "${said}"`];
 }

@@ -10,7 +10,7 @@
 // verdict is said in words (verdict_words.js), and set last. An attempt
 // checked the same, or the same picture, and drawn the way chosen is kept
 // as solved (progress.js).
-import { STOPPED, element, loadPart, text } from "../running/index.js";
+import { STOPPED, element, loadPart, loadedPart, text } from "../running/index.js";
 import { casesHtml } from "./cases.js";
 import { COUNTS, checkAttempt, inputsOf, typedFor } from "./check.js";
 import { keepSolved } from "./progress.js";
@@ -271,6 +271,8 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
     return {
         /** @param {Opening} opening */
         async open({ way: asked, source = null, check: checking = false, step = null }) {
+            // A player open on another run gives way to Practice.
+            loadedPart("player")?.removePlayer(section);
             choose(asked ?? way);
             await editor.open(source ?? kept(keptKey(name, way)) ?? startingProgram(name, way), step === null);
             if (!checking && step === null) return;

@@ -24,6 +24,7 @@ export {
     loadRecording,
     loadScript,
     loadStyle,
+    loadedPart,
     programLoaded,
     recordingLoaded,
 } from "./loading.js";
