@@ -3,8 +3,8 @@
 // other groups, players and editors open among them, in the light scheme;
 // on the page opened anew in the dark scheme; and on the Korean page in
 // both: each with every program started, a player open at a step that
-// prints a cell, a call chosen in its calls view, and an editor open. In
-// the dark the page's background must be dark.
+// prints a cell, a call chosen in its calls view, an editor open and
+// Practice open. In the dark the page's background must be dark.
 import { launch, npmRequire } from "./browsers.mjs";
 import { startEvery } from "./section.mjs";
 
@@ -78,6 +78,9 @@ async function auditAnew(browser, place, url, scheme, source) {
         });
         if (!edit) throw new Error("funnel has no Edit button");
         await tab.waitFor(() => document.querySelector('#funnel [contenteditable="true"]'));
+        // Practice open beside it, with the picture to draw.
+        await tab.evaluate(() => /** @type {HTMLElement} */ (document.querySelector("#apex .practice")).click());
+        await tab.waitFor(() => document.querySelector("#apex .practice-panel .picture span"));
         const problems = (await tab.evaluate(audit, source, RULES)).map((found) => `${scheme}: ${found}`);
         const luminance = await tab.evaluate(background);
         if (scheme === "dark" && luminance > 0.05)
