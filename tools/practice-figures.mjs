@@ -97,6 +97,6 @@ export function printPracticeFigures({ first, differs, verdict, same, again, lin
     console.log(
         `Practice in Chromium, apex on a canvas, from Check pressed to its verdict: the first, loading the ` +
             `compiler, ${s(first)}; warm, ${verdict} ${s(differs)} and ${again} ${s(same)} (limit 2 s); ` +
-            `a cell that differs, from its link to the player at its step: ${s(link)} warm (limit 4 s)`,
+            `a cell that differs, from its link to the player at its step: ${Math.round(link)} ms warm (limit 4 s)`,
     );
 }
