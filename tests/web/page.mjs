@@ -8,9 +8,13 @@
 // and in Firefox one cell of it, the compiler's kept files in Chromium and
 // a browser that keeps nothing in Firefox (kept.mjs), no click lost in
 // Chromium and Firefox (clicks.mjs), Practice in Chromium, one case of it
-// in Firefox, and from disk in every engine (practising.mjs), stepping, values,
+// in Firefox, and from disk in every engine (practising.mjs), a shared
+// edit that shows only the edit in Chromium and Firefox (views.mjs),
+// stepping, values,
 // controls and phone (player.mjs),
-// the calls view in Chromium and, at one call, in Firefox (calls.mjs),
+// the calls view in Chromium and, at one call, in Firefox (calls.mjs), the
+// canvas and branch views in Chromium and Firefox, and every picture read
+// aloud (views.mjs),
 // korean and notEnglish (korean.mjs), axe (access.mjs), names (window.mjs), and
 //   page      nothing in the page's console is an error, and no request
 //             leaves the page's own folder.
@@ -31,6 +35,7 @@ import { keepsNothing, keptCompiler } from "./kept.mjs";
 import { clicks } from "./clicks.mjs";
 import { names } from "./window.mjs";
 import { practice, practiceFromDisk, practiceOneCase } from "./practising.mjs";
+import { branchView, canvasView, readings, sharedEdit } from "./views.mjs";
 
 // The editor's groups: it compiles only over HTTP, and is seen as a phone's
 // in Chromium, where an edit's run is stepped through in full, and in
@@ -50,7 +55,7 @@ const editing = (how, browser) =>
               editAddress,
               mistakes,
               keeping,
-              ...(browser === "webkit" ? {} : { clicks }),
+              ...(browser === "webkit" ? {} : { clicks, sharedEdit }),
               ...(browser === "chromium" ? { narrowEditor } : {}),
               ...(browser === "chromium"
                   ? { editedCells, editedCalls, twoRecorders, recordingLimits, keptCompiler, practice }
@@ -79,7 +84,8 @@ const groups = (how, browser) => ({
     values,
     controls,
     phone,
-    ...(browser === "webkit" ? {} : { callsView }),
+    ...(browser === "webkit" ? {} : { callsView, canvasView, branchView }),
+    readings,
     korean,
     notEnglish,
     axe,

@@ -179,6 +179,39 @@ def progress(texts, lang, paths):
     )
 
 
+def runs_of(row):
+    """ROW's runs, each (kind, characters): stars, blanks, and text as it
+    stands, with the blanks before and after it on their own."""
+    runs = []
+    for part in re.findall(r"\*+|[^*]+", row):
+        if part[0] == "*":
+            runs.append(("star", part))
+            continue
+        before, words, after = re.fullmatch(r"( *)(.*?)( *)", part, re.DOTALL).groups()
+        runs += [(kind, run) for kind, run in (("blank", before), ("text", words), ("blank", after)) if run]
+    return runs
+
+
+def reading(texts, lang, screen):
+    """SCREEN read aloud, a line for each row, as the page's script reads a
+    picture (reading.js): "Row 2: 1 blank, 19 stars, 1 blank." """
+    words = {key: text[lang] for key, text in texts["later"].items()}
+    lines = []
+    for number, row in enumerate(screen.removesuffix("\n").split("\n"), 1):
+        runs = runs_of(row)
+        if not runs:
+            lines.append(fill(words["reading_blank_row"], row=number))
+            continue
+        said = [
+            fill(words["reading_text"], text=run)
+            if kind == "text"
+            else fill(words[f"reading_{kind}{'' if len(run) == 1 else 's'}"], n=len(run))
+            for kind, run in runs
+        ]
+        lines.append(fill(words["reading_row"], row=number, runs=words["reading_and"].join(said)))
+    return "\n".join(lines)
+
+
 def section(texts, source_root, lang, path, screen, listing):
     name = os.path.basename(path)
     cols, rows = SIZES[name]
@@ -197,8 +230,9 @@ def section(texts, source_root, lang, path, screen, listing):
 <h2><code>{name}</code></h2>
 <p class="about">{html.escape(about[0].upper() + about[1:])}.</p>
 <div class="screen"><div class="terminal-box" role="group" aria-label="{html.escape(fill(words['terminal_label'], name=name))}">
-<pre class="first-screen" style="--cols: {cols}; --rows: {rows}">
-{html.escape(screen)}</pre></div></div>
+<pre class="first-screen" style="--cols: {cols}; --rows: {rows}" aria-hidden="true">
+{html.escape(screen)}</pre></div>
+<div class="visually-hidden" data-picture-reading="first">{html.escape(reading(texts, lang, screen))}</div></div>
 <p class="controls"><button class="run" type="button">{words['run']}</button>
 <button class="stop" type="button" disabled>{words['stop']}</button>
 <button class="step-through" type="button">{words['step_through']}</button>

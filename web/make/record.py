@@ -16,8 +16,9 @@ own files, and notes after every step:
     be written, in the C library's buffer or in stairprompt's gathered
     pieces; not the later flush that writes them;
   - the typed input the step read, which a terminal echoes;
-  - in a program that draws on a canvas (a static arr), the step that stored
-    the canvas cell a printed byte came from.
+  - in a program that draws on a canvas (a static arr), the canvas cells the
+    step stored, each with the character it then holds, and the step that
+    stored the canvas cell a printed byte came from.
 The C library, the C++ library and what every program shares (common/) are
 not stepped into: a call into them is part of the line that makes it. Nor is
 stairprompt's hand-over of its gathered pieces to the system, which empties
@@ -95,6 +96,7 @@ class Recorder:
         self.call_lines = {}  # the line each call is in, by depth
         self.accesses = []  # (store or read, canvas cell, where) during the step
         self.stored_at = {}  # the step that last stored each canvas cell
+        self.canvas = None  # the canvas: where it begins, and its row's bytes
 
     # Where the program is.
 
@@ -149,6 +151,9 @@ class Recorder:
         canvas = gdb.lookup_static_symbol("arr") or gdb.lookup_global_symbol("arr")
         if canvas is not None:
             watch_canvas(self, canvas)
+            row = canvas.type.target()
+            cols = row.sizeof if row.code == gdb.TYPE_CODE_ARRAY else canvas.type.sizeof
+            self.canvas = (int(canvas.value().address), cols, canvas.type.sizeof // cols)
         self.output = output
         gdb.execute(f"run < {typed_file} > {output}", to_string=True)
         # Where standard output's buffered bytes begin (and, after them,
@@ -378,9 +383,11 @@ class Recorder:
         if read != self.read_from:
             notes["t"] = self.typed.encode()[self.read_from : read].decode()
             self.read_from = read
-        stored = self.canvas_reads(gdb.newest_frame().pc() if alive else None)
+        stored, cells = self.canvas_reads(gdb.newest_frame().pc() if alive else None)
         if out and stored is not None:
             notes["s"] = stored
+        if cells:
+            notes["c"] = cells
 
         step = [line if not file_index else [file_index, line], out.decode("utf-8"), ops, notes]
         while len(step) > 1 and not step[-1]:
@@ -389,17 +396,30 @@ class Recorder:
 
     def canvas_reads(self, pc):
         """Notes the canvas cells the step stored, and answers the step that
-        stored the last cell it read, if any. An access noted at PC, where
-        the step ended, is the next step's: its instruction has not run."""
+        stored the last cell it read, if any, and the cells it stored, each
+        [canvas, row, column, the character it holds]. An access noted at
+        PC, where the step ended, is the next step's: its instruction has
+        not run."""
         accesses = [access for access in self.accesses if access[2] != pc]
         self.accesses = [access for access in self.accesses if access[2] == pc]
         read = None
+        stores = []
         for kind, cell, _ in accesses:
             if kind == "store":
                 self.stored_at[cell] = len(self.steps) + 1
+                stores.append(cell)
             else:
                 read = self.stored_at.get(cell)
-        return read
+        cells = []
+        # Once the program has ended, its memory is gone, and so are the
+        # characters of what its last step stored.
+        if stores and pc is not None:
+            start, cols, _ = self.canvas
+            memory = gdb.selected_inferior()
+            for cell in stores:
+                held = bytes(memory.read_memory(start + cell, 1))[0]
+                cells.append([0, cell // cols, cell % cols, chr(held)])
+        return read, cells
 
     def result(self):
         return {
@@ -409,6 +429,7 @@ class Recorder:
             "text": self.text,
             "functions": self.functions,
             "steps": self.steps,
+            **({"canvases": [{"name": "arr", "rows": self.canvas[2], "cols": self.canvas[1]}]} if self.canvas else {}),
         }
 
 

@@ -11,7 +11,7 @@
 import { openPlayer } from "../playing/step_through.js";
 import { element } from "../running/html.js";
 import { loadPart, loadScript, loadStyle, loadedPart } from "../running/loading.js";
-import { runInstead } from "../running/page.js";
+import { prepareRun, releaseRun, runInstead } from "../running/page.js";
 import { text } from "../running/texts.js";
 
 /** @typedef {import("./editor.js").Editor} Editor */
@@ -61,6 +61,9 @@ async function followEditAddress() {
     const section = found && document.getElementById(found[1]);
     if (!found || !section || section.tagName !== "SECTION") return;
     if (!section.classList.contains("editing")) section.scrollIntoView();
+    // Until the edit first runs, the section's own program does not, and
+    // its terminal says what is being done.
+    prepareRun(section, text("opening_edit"));
     // The address compiles its edit: the compiler is made ready meanwhile.
     loadPart("editor")
         .then((editing) => editing.warmCompiler())
@@ -73,6 +76,7 @@ async function followEditAddress() {
         // An address that holds no source opens nothing; one whose source
         // is far too large opens the editor as it was, refusing it.
         const { tooLarge } = /** @type {{ tooLarge?: number }} */ (error);
+        releaseRun(section);
         if (tooLarge) (await openEditor(section))?.refuse(tooLarge);
         return;
     }
@@ -83,6 +87,8 @@ async function followEditAddress() {
             : found[4] !== undefined
               ? { cell: [Number(found[4]), Number(found[5])] }
               : null;
+    // A run already recorded plays again: nothing runs in the terminal.
+    if (place && loadedPart("recording")?.editedRun(section)?.source === source) releaseRun(section);
     const editor = await openEditor(section, source, !place);
     if (editor && place) openPlayer(section, place);
     else editor?.run();

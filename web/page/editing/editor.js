@@ -26,7 +26,7 @@ import {
     lineNumbers,
 } from "@codemirror/view";
 import { classHighlighter } from "@lezer/highlight";
-import { PAGE_FOLDER, element, escapeHtml, runInSection, runInstead, text } from "../running/index.js";
+import { PAGE_FOLDER, element, escapeHtml, runInSection, runInstead, tellPreparing, text } from "../running/index.js";
 import { canCompile, compileSource } from "./compiling.js";
 import { clearDifferencesOnRun, markDifferences } from "./differences.js";
 import { editAddress } from "./edit_address.js";
@@ -317,6 +317,9 @@ function makeEditor(section, kind) {
     function say(phase, key, values) {
         status.dataset.compileStatus = phase;
         status.textContent = text(key, values);
+        // A section held for the edit's first run says in its terminal too
+        // what keeps it from running.
+        if (phase !== "done") tellPreparing(section, status.textContent);
     }
 
     /** @param {Diagnostic[]} found */
@@ -407,6 +410,7 @@ function makeEditor(section, kind) {
                 command: code(`python3 -m http.server -d ${/\s/.test(folder) ? `'${folder}'` : folder}`),
                 address: code(`http://localhost:8000/${page === "index.html" ? "" : page}`),
             });
+            tellPreparing(section, status.textContent);
             return null;
         }
         const started = performance.now();
@@ -442,6 +446,7 @@ function makeEditor(section, kind) {
             progress.hidden = true;
             status.dataset.compileStatus = "broken";
             status.textContent = /** @type {Error} */ (error).message;
+            tellPreparing(section, status.textContent);
             return null;
         }
     }

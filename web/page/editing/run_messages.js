@@ -42,5 +42,5 @@ export {};
 
 /**
  * A recording's own facts, beside its steps.
- * @typedef {Pick<import("../playing/recording_format.js").Recording, "files" | "text" | "typed" | "functions" | "pictures">} Facts
+ * @typedef {Pick<import("../playing/recording_format.js").Recording, "files" | "text" | "typed" | "functions" | "pictures" | "canvases">} Facts
  */

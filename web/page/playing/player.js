@@ -12,8 +12,10 @@
 // page (../recording/): then it steps through the edited source, its screen
 // is as large as the edit's terminal grew, and its addresses are the
 // edit's, #NAME/edit/DATA/step/K.
-import { element, escapeHtml, text } from "../running/index.js";
+import { element, escapeHtml, reading, text } from "../running/index.js";
+import { branchesOf, makeBranchView } from "./branches.js";
 import { makeCallsView } from "./calls.js";
+import { canvasOf, makeCanvasView } from "./canvas_view.js";
 import { firstWriter, replayCalls, replayScreen, rowCharacters, screenSize, stepLine, stepNotes } from "./recording.js";
 
 /** @typedef {import("./recording_format.js").Recording} Recording */
@@ -158,7 +160,9 @@ function makePlayer(section, recording, edit) {
     player.style.setProperty("--rows", String(rows));
     player.innerHTML = `
 ${notes}
-<div class="player-screen"><pre data-screen tabindex="0" role="group" aria-label="${text("screen_label")}"></pre></div>
+<div class="player-views"><div class="player-screen"><pre data-screen tabindex="0" role="group" aria-label="${text("screen_label")}"></pre></div>
+<div class="visually-hidden" data-picture-reading="step"></div>
+<div class="canvas-view" hidden></div></div>
 <p class="cell-note" aria-live="polite"></p>
 <p class="step-count">${text("step_count", { k: '<span class="step-number">0</span>', total })}</p>
 <input type="range" min="0" max="${total}" value="0" aria-label="${text("step_label")}">
@@ -167,6 +171,7 @@ ${notes}
 <button type="button" class="play">${text("play")}</button>
 <label>${text("speed")} <select>${SPEEDS.map((s) => `<option value="${s}"${s === 10 ? " selected" : ""}>${text("speed_option", { n: s })}</option>`).join("")}</select></label>
 <button type="button" class="close">${text("close")}</button></p>
+<div class="branch-view" hidden></div>
 <p class="where"></p>
 <h3>${text("calls")}</h3>
 <ol data-calls></ol>
@@ -191,6 +196,15 @@ ${notes}
     /** @type {{ at: number, cells: Map<string, string | null> } | null} */
     let drawn = null; // the cells the call chosen drew, at its last step
     const calls = makeCallsView(part(".calls-view"), recording, chooseCall);
+    // A raster program's cells by the branch of its predicate that answered.
+    const sourceLines = /** @type {string} */ (listing.textContent).split("\n");
+    const branches = branchesOf(recording, sourceLines);
+    const branchView = branches && makeBranchView(part(".branch-view"), branches, sourceLines);
+    part(".branch-view").hidden = !branchView;
+    // A program that fills an array before it prints: its canvas as it fills.
+    const filled = canvasOf(recording);
+    const canvasView = filled && makeCanvasView(part(".canvas-view"), recording, filled, go);
+    part(".canvas-view").hidden = !canvasView;
     // The screen after the step, as rows of cells.
     function screenNow() {
         const screen = screenAfter(k);
@@ -259,6 +273,7 @@ ${notes}
         slider.value = String(k);
         slider.setAttribute("aria-valuetext", text("step_count", { k, total }));
         renderScreen();
+        canvasView?.show(k);
         renderLine(step);
         calls.follow(k);
         const { calls: under, returned } = callsAfter(k);
@@ -299,7 +314,16 @@ ${notes}
             const [row, col] = key.split(",").map(Number);
             widest.set(row, Math.max(widest.get(row) ?? -1, col));
         }
-        screen.innerHTML = screenNow()
+        const now = screenNow();
+        branchView?.show(now);
+        part("[data-picture-reading]").textContent = reading(
+            now.map((cells) =>
+                rowCharacters(cells)
+                    .map((cell) => cell.ch || "")
+                    .join(""),
+            ),
+        );
+        screen.innerHTML = now
             .map((cells, row) => {
                 const characters = rowCharacters(cells);
                 while (characters.length <= (widest.get(row) ?? -1)) characters.push({ ch: " ", step: 0 });

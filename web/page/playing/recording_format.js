@@ -14,6 +14,20 @@ export {};
  * @property {Step[]} steps
  * @property {boolean} [capped] whether it stopped at its cap (an edited run's)
  * @property {StoredPicture[]} [pictures] of a run recorded to be judged, each picture it wrote as found in what it had stored before
+ * @property {Canvas[]} [canvases] the program's arrays of characters it stored into, by the number its steps' stores give
+ */
+
+/**
+ * An array of characters a run stored into, as rows and columns: its
+ * name, and how many rows of how many columns it has.
+ * @typedef {{ name: string, rows: number, cols: number }} Canvas
+ */
+
+/**
+ * A character stored into an array of characters: the array's number
+ * among the recording's canvases, the row and column stored into, and the
+ * character it holds once stored ("\u0000" for a NUL).
+ * @typedef {[canvas: number, row: number, col: number, ch: string]} Stored
  */
 
 /**
@@ -55,10 +69,12 @@ export {};
 /**
  * A step's notes: r, what the call that returned in it gave back; R, that
  * its line goes on after a call that returned; s, the step that stored the
- * canvas cell whose byte it wrote; t, the input it read.
+ * canvas cell whose byte it wrote; t, the input it read; c, the characters
+ * it stored into the run's canvases.
  * @typedef {object} Notes
  * @property {Value} [r]
  * @property {1} [R]
  * @property {number} [s]
  * @property {string} [t]
+ * @property {Stored[]} [c]
  */

@@ -3,7 +3,7 @@
 // in both (comparison.js) and listed, each linked to the step of the
 // checked run that wrote it. stairprompt's cases each say the count they
 // are typed, and their own verdict.
-import { escapeHtml, text } from "../running/index.js";
+import { escapeHtml, reading, text } from "../running/index.js";
 import { inputsOf, verdictOf, writerOf } from "./check.js";
 import { differencesHtml, pictureHtml } from "./comparison.js";
 import { caseVerdict } from "./verdict_words.js";
@@ -24,13 +24,27 @@ export function casesHtml(name, wanted, check, address) {
 }
 
 /**
- * A picture with its CAPTION: OUTPUT, the places in DIFFERING marked.
+ * A picture with its CAPTION: OUTPUT, the places in DIFFERING marked, and,
+ * for a reader who hears it, the target's read aloud (the attempt's
+ * differences are said in their list).
  * @param {string} caption
  * @param {string} output
  * @param {Set<string>} differing
+ * @param {boolean} [read]
  */
-const picture = (caption, output, differing) => `<figure class="picture-box"><figcaption>${caption}</figcaption>
-<div class="picture-scroll"><pre class="picture" aria-hidden="true">${pictureHtml(output, differing)}</pre></div></figure>`;
+const picture = (
+    caption,
+    output,
+    differing,
+    read = false,
+) => `<figure class="picture-box"><figcaption>${caption}</figcaption>
+<div class="picture-scroll"><pre class="picture" aria-hidden="true">${pictureHtml(output, differing)}</pre></div>${
+    read
+        ? `<div class="visually-hidden" data-picture-reading="target">${escapeHtml(
+              reading(output.replace(/\n$/, "").replaceAll("\x1b", "␛").split("\n")),
+          )}</div>`
+        : ""
+}</figure>`;
 
 /**
  * A case of NAME's: its TARGET, the INPUT it is typed, if any, and, once
@@ -45,7 +59,7 @@ const picture = (caption, output, differing) => `<figure class="picture-box"><fi
 function caseHtml(name, target, input, done, address) {
     const found = done?.judgement?.verdict === "differs" ? done.judgement.differences : [];
     const differing = new Set(found.map(({ row, col }) => `${row},${col}`));
-    const pictures = [picture(text("practice_target", { name: `<code>${name}</code>` }), target, differing)];
+    const pictures = [picture(text("practice_target", { name: `<code>${name}</code>` }), target, differing, true)];
     if (done) pictures.push(picture(text("practice_yours"), done.output, differing));
     const parts = [`<div class="pictures">${pictures.join("\n")}</div>`];
     if (input !== null && done) parts.push(`<p class="case-verdict">${escapeHtml(caseVerdict(name, done))}</p>`);

@@ -4,7 +4,9 @@
 // one address, #NAME/practice/WAY/DATA/step/K, reaches a step of any.
 // Their functions are numbered anew in the order first called; a step that
 // leads to the step that stored its byte leads to that step where it now
-// stands; and each picture its recorder watched says which run wrote it.
+// stands; the arrays its steps store into are numbered anew as its
+// functions are; and each picture its recorder watched says which run
+// wrote it.
 
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../playing/recording_format.js").Step} Step */
@@ -24,6 +26,10 @@ export function joinRecordings(recordings) {
     const steps = [];
     /** @type {number[]} */
     const starts = [];
+    /** @type {NonNullable<Recording["canvases"]>} */
+    const canvases = [];
+    /** @type {Map<string, number>} */
+    const canvasNumbers = new Map();
     for (const recording of recordings) {
         const start = steps.length;
         starts.push(start);
@@ -35,10 +41,23 @@ export function joinRecordings(recordings) {
             }
             return /** @type {number} */ (numbers.get(key));
         });
+        const canvasesRenumbered = (recording.canvases ?? []).map((canvas) => {
+            const key = JSON.stringify(canvas);
+            if (!canvasNumbers.has(key)) {
+                canvasNumbers.set(key, canvases.length);
+                canvases.push(canvas);
+            }
+            return /** @type {number} */ (canvasNumbers.get(key));
+        });
         for (const step of recording.steps) {
             const copy = /** @type {Step} */ ([...step]);
             if (copy[2]) copy[2] = copy[2].map((op) => (op[0] === 1 ? [1, renumbered[op[1]], ...op.slice(2)] : op));
             if (copy[3]?.s !== undefined) copy[3] = { ...copy[3], s: copy[3].s + start };
+            if (copy[3]?.c)
+                copy[3] = {
+                    ...copy[3],
+                    c: copy[3].c.map(([canvas, row, col, ch]) => [canvasesRenumbered[canvas], row, col, ch]),
+                };
             steps.push(copy);
         }
     }
@@ -52,6 +71,7 @@ export function joinRecordings(recordings) {
             functions,
             steps,
             capped: recordings.some((recording) => recording.capped),
+            ...(canvases.length ? { canvases } : {}),
             pictures: recordings.flatMap((recording, run) =>
                 (recording.pictures ?? []).map((picture) => ({ ...picture, run })),
             ),

@@ -32,15 +32,16 @@
  * for none); its sites, each [file, line, scope, function]; its arguments
  * and locals; its scopes, each by its parent's index (-1 for a function's
  * own); its named globals, each with its size and, for an array, that of
- * its first level's elements; whether it gathers pieces of output to write later (stairprompt's
- * pieces); and the text of each header line a site is on, by file and line.
+ * its first level's elements and of its innermost ones; whether it gathers
+ * pieces of output to write later (stairprompt's pieces); and the text of
+ * each header line a site is on, by file and line.
  * @typedef {object} Table
  * @property {string[]} files
  * @property {{ name: string, returns: string | null }[]} functions
  * @property {[file: number, line: number, scope: number, fn: number][]} sites
  * @property {Variable[]} variables
  * @property {number[]} scopes
- * @property {{ name: string, size: number, element: number }[]} globals
+ * @property {{ name: string, size: number, element: number, cell?: number }[]} globals
  * @property {boolean} gathered
  * @property {Record<string, Record<string, string>>} text
  */
@@ -49,7 +50,8 @@
  * An argument or a local: its name; the kind its value is shown as (int,
  * uint, char, bool, float, pointer, string, reference or aggregate) and
  * the bytes it takes; its function and scope; the line it is declared on;
- * and, for an argument, its place among them (-1 for a local).
+ * for an argument, its place among them (-1 for a local); and for an array,
+ * the bytes of its first level's elements and of its innermost ones.
  * @typedef {object} Variable
  * @property {string} name
  * @property {string} kind
@@ -58,6 +60,7 @@
  * @property {number} scope
  * @property {number} line
  * @property {number} arg
+ * @property {{ element: number, cell: number }} [array]
  */
 
 /**
@@ -217,12 +220,12 @@ function typeOf(nodes, id) {
     return { kind: "aggregate", size: 0 };
 }
 
-// A global's size, and for an array the size of its first level's
-// elements, from its debug type.
+// A variable's size, and for an array the size of its first level's
+// elements and of its innermost ones (a char's 1), from its debug type.
 /**
  * @param {Metadata} nodes
  * @param {number | null} id
- * @returns {{ size: number, element: number } | null}
+ * @returns {{ size: number, element: number, cell?: number } | null}
  */
 function layoutOf(nodes, id) {
     for (let seen = 0; seen < 64; seen++) {
@@ -237,7 +240,7 @@ function layoutOf(nodes, id) {
         if (node.kind === "DICompositeType" && /array_type/.test(f.tag ?? "")) {
             const first = nodes.get(nodes.get(ref(f.elements))?.items?.[0] ?? null);
             const count = Number(first?.fields?.count ?? 0);
-            return { size, element: count ? size / count : size };
+            return { size, element: count ? size / count : size, cell: typeOf(nodes, ref(f.baseType)).size };
         }
         return { size, element: 0 };
     }
@@ -465,6 +468,7 @@ export function instrument(ir, { path, stepped, headers }) {
                 if (!variable) continue;
                 const type = declared[4] ? { kind: "aggregate", size: 0 } : typeOf(nodes, ref(variable.type));
                 const argument = Number(variable.arg ?? 0);
+                const layout = declared[4] ? null : layoutOf(nodes, ref(variable.type));
                 table.variables.push({
                     name: /** @type {string} */ (unquote(variable.name)),
                     kind: type.kind,
@@ -473,6 +477,7 @@ export function instrument(ir, { path, stepped, headers }) {
                     scope: scopeOf(ref(variable.scope)),
                     line: Number(variable.line),
                     arg: argument - 1,
+                    ...(layout?.cell ? { array: { element: layout.element, cell: layout.cell } } : {}),
                 });
                 done.push(`  call void @record.declare(i32 ${table.variables.length - 1}, ptr ${declared[2]})`);
                 continue;

@@ -7,9 +7,11 @@
 // step too. After each step it notes the calls under way, each with its
 // arguments and the locals whose declarations have run, read from the
 // program's memory; what a call that returned gave back; the bytes the
-// step wrote, and the input it read; and the step that stored the byte a
-// step that wrote last read, from any array or string of the program, as
-// a canvas program's printed cell leads to the step that stored it.
+// step wrote, and the input it read; the step that stored the byte a step
+// that wrote last read, from any array or string of the program, as a
+// canvas program's printed cell leads to the step that stored it; and the
+// characters each step stored into the program's arrays of characters,
+// for a view of its canvas (canvases.js).
 //
 // makeRecorder(table, { cap, send, watch }) answers { imports, attach,
 // write, read, finish }: imports.record are the hooks; attach(memory) is
@@ -24,6 +26,7 @@
 //
 // It is a script of its own, recorder.js, which the program's worker
 // imports when it first records a run.
+import { canvasWatch } from "./canvases.js";
 import { pictureWatch } from "./stored_pictures.js";
 
 /** @typedef {import("./instrument.js").Table} Table */
@@ -81,6 +84,7 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
     const globals = []; // each named global's address
     /** @type {Map<number, number>} */
     const storedAt = new Map(); // the step that last stored each byte, by its address
+    const canvases = canvasWatch(table); // the arrays of characters stored into
     /** @type {[at: number, count: number] | null} */
     let pieces = null; // where stairprompt's gathered pieces and their count are
 
@@ -298,6 +302,8 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
     // it: [line, bytes, operations, notes], the empty ones at its end left off.
     function close() {
         if (step.text && read != null) step.notes.s = read;
+        const stored = canvases.take();
+        if (stored.length) step.notes.c = stored;
         const line = /** @type {number} */ (step.line);
         /** @type {(Step[number])[]} */
         const done = [step.file ? [step.file, line] : line, step.text, step.ops, step.notes];
@@ -373,6 +379,7 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
          */
         declare(variable, address) {
             frames.at(-1)?.at.set(variable, address);
+            canvases.declare(variable, address);
         },
         /** @param {number} site */
         line(site) {
@@ -407,6 +414,7 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
         /** @param {number} address */
         store(address) {
             storedAt.set(address, finished + 1);
+            canvases.store(address, data().getUint8(address));
         },
         /**
          * @param {number} index
@@ -414,6 +422,7 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
          */
         global(index, address) {
             globals[index] = address;
+            canvases.global(index, address);
         },
         /**
          * @param {number} at
@@ -467,6 +476,7 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
                 argumentsOf[fn].map((v) => table.variables[v].name),
             ]),
             ...(pictures ? { pictures } : {}),
+            ...(canvases.canvases().length ? { canvases: canvases.canvases() } : {}),
         }),
         // Ends the recording: the step under way is its last, unless the
         // cap ended it; calls still under way end with it.

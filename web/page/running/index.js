@@ -28,6 +28,7 @@ export {
     programLoaded,
     recordingLoaded,
 } from "./loading.js";
-export { resizeTerminal, runInSection, runInstead } from "./page.js";
+export { prepareRun, releaseRun, resizeTerminal, runInSection, runInstead, tellPreparing } from "./page.js";
+export { reading } from "./reading.js";
 export { text, textsLoaded } from "./texts.js";
 export { STOPPED, startProgram } from "./wasi.js";

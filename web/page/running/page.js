@@ -5,6 +5,9 @@
 // again on a clean screen, Stop or Ctrl-C ends it; the section's data-state
 // says whether it is waiting to start, running, reading (waiting for a typed
 // line) or exited, and the line under the terminal gives the exit status.
+// A section held for another program's run (an edit opened by its address)
+// is preparing: its own program does not start, and its terminal says what
+// is being done, until that run starts.
 import { element } from "./html.js";
 import { lineDiscipline } from "./line_discipline.js";
 import { loadPart, loadProgram } from "./loading.js";
@@ -30,9 +33,12 @@ import { STOPPED, startProgram } from "./wasi.js";
 
 /**
  * What a section's terminal answers once it is set up: run(how) runs the
- * section's own program, or, as HOW gives, another one in its place.
+ * section's own program, or, as HOW gives, another one in its place; and
+ * hold(said) stops what runs and says SAID on a clean screen, until the
+ * next run.
  * @typedef {object} SectionTerminal
  * @property {(how?: RunHow | null) => Promise<void>} run
+ * @property {(said: string) => Promise<void>} hold
  * @property {Terminal} terminal
  */
 
@@ -77,6 +83,12 @@ function terminalOutput(terminal) {
     const settled = () => (busy ? new Promise((resolve) => settling.push(resolve)) : Promise.resolve());
     return { write, settled };
 }
+
+/**
+ * The reading of the section's first screen, for a reader who hears it.
+ * @param {HTMLElement} section
+ */
+const firstReading = (section) => element(section, '[data-picture-reading="first"]');
 
 /**
  * Makes a section's terminal COLS by ROWS, and its box with it.
@@ -141,11 +153,28 @@ async function setUpSection(section) {
     /** @param {string} state */
     function show(state) {
         section.dataset.state = state;
-        stopButton.disabled = state === "exited";
+        stopButton.disabled = state === "exited" || state === "preparing";
+    }
+
+    /** @param {string} said */
+    async function hold(said) {
+        const thisRun = ++runs;
+        if (program) program.stop();
+        program = keyboard = null;
+        await output?.settled();
+        if (thisRun !== runs) return;
+        show("preparing");
+        exitLine.textContent = "";
+        terminal.reset();
+        // Through an output of its own, which the next run waits for before
+        // it clears the screen.
+        output = terminalOutput(terminal);
+        output.write(`\x1b[2m${said}\x1b[0m`);
     }
 
     /** @param {RunHow | null} [how] */
     async function run(how = null) {
+        preparing.delete(section);
         const thisRun = ++runs;
         if (program) program.stop();
         program = keyboard = null;
@@ -154,6 +183,9 @@ async function setUpSection(section) {
         const compiled = await module;
         if (thisRun !== runs) return how?.superseded?.(); // a later run took over
         show("running");
+        // The first screen's reading is the picture's while the section's
+        // own program runs, and no other's.
+        firstReading(section).hidden = Boolean(how);
         // Every run starts in the program's own terminal; an edited one may
         // grow it, and keeps what scrolls off its top.
         terminal.options.scrollback = how ? 1000 : scrollback;
@@ -205,7 +237,7 @@ async function setUpSection(section) {
 
     terminal.onData((data) => keyboard && keyboard.type(data));
     stopButton.addEventListener("click", () => program && program.stop());
-    return { run, terminal };
+    return { run, hold, terminal };
 }
 
 // A section's program starts when the section comes within half a screen of
@@ -224,6 +256,8 @@ const near = new IntersectionObserver(
 const terminals = new Map(); // each started section's terminal
 /** @type {Map<Element, () => unknown>} */
 export const runInstead = new Map(); // what Run does in a section, if not to run its own program
+/** @type {Set<Element>} */
+const preparing = new Set(); // the sections held for another program's first run
 
 /**
  * Answers with the section's terminal, setting it up first if need be.
@@ -237,7 +271,7 @@ function start(section) {
         terminals.set(section, setUp);
         setUp
             .then(({ run }) => {
-                if (!runInstead.has(section)) return run();
+                if (!runInstead.has(section) && !preparing.has(section)) return run();
             })
             .catch((error) => {
                 // A program that could not be loaded says so under its first screen.
@@ -255,6 +289,45 @@ function start(section) {
  */
 export function runInSection(section, how) {
     return start(section).then(({ run, terminal }) => run(how(terminal)));
+}
+
+/**
+ * Holds SECTION for another program's first run, which runInSection will
+ * start: its own program does not run meanwhile, nor go on running, and
+ * its terminal says SAID, what is being done.
+ * @param {HTMLElement} section
+ * @param {string} said
+ */
+export function prepareRun(section, said) {
+    preparing.add(section);
+    section.dataset.state = "preparing";
+    firstReading(section).hidden = true;
+    element(section, ".exit").textContent = "";
+    tellPreparing(section, said);
+}
+
+/**
+ * Says SAID in SECTION's terminal, if it is held for another program's
+ * first run.
+ * @param {HTMLElement} section
+ * @param {string} said
+ */
+export function tellPreparing(section, said) {
+    if (!preparing.has(section)) return;
+    start(section).then(({ hold }) => {
+        if (preparing.has(section)) hold(said);
+    });
+}
+
+/**
+ * Lets SECTION go, held for another program's run that will not come after
+ * all: it shows its first screen again, as before anything ran.
+ * @param {HTMLElement} section
+ */
+export function releaseRun(section) {
+    if (!preparing.delete(section)) return;
+    section.dataset.state = "waiting";
+    firstReading(section).hidden = false;
 }
 
 /** @type {NodeListOf<HTMLElement>} */
