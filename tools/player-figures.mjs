@@ -1,6 +1,8 @@
 // The figures of the players, for tools/web-benchmark, in Chromium, with the
 // page served by SERVE(): the main-thread work of opening a player, with its
-// calls view, on each program's own run, to its first paint; and of
+// calls view, and the canvas view of a canvas program (gasket's) or the
+// branch view of a raster program (funnel's and waist's), on each
+// program's own run, to its first paint; and of
 // stepping through an edited program:
 //   - in one tab, once Run has loaded the compiler: the first Step through
 //     of an edit of funnel (h = 5), nothing recorded yet, and then a warm
@@ -155,13 +157,16 @@ export async function openingFigures(serve, names) {
 /** @param {Record<string, { ms: number, steps: number, calls: number }>} figures */
 export function printOpeningFigures(figures) {
     const largest = Object.entries(figures).sort(([, a], [, b]) => b.steps - a.steps)[0];
+    const ms = (/** @type {string} */ name) => Math.round(figures[name]?.ms ?? NaN);
     console.log(
         `opening a player with its calls view, to its first paint, in Chromium: ` +
             Object.entries(figures)
                 .map(([name, { ms }]) => `${name} ${Math.round(ms)}`)
                 .join(", ") +
             ` ms; the largest recording, ${largest[0]}'s ${largest[1].steps} steps, ${Math.round(largest[1].ms)} ms ` +
-            `(limit 200 ms), its view showing ${largest[1].calls} of its calls at first`,
+            `(limit 200 ms), its view showing ${largest[1].calls} of its calls at first; gasket's with its canvas ` +
+            `view ${ms("gasket")} ms, funnel's and waist's with their branch views ${ms("funnel")} and ` +
+            `${ms("waist")} ms (limit 200 ms each)`,
     );
 }
 
