@@ -177,6 +177,9 @@ async function openAt(tab, place, address, page = "") {
  * @param {string} way
  */
 async function openPractice(tab, name, way) {
+    // A player open there, as an earlier group may leave one, covers the
+    // section's buttons: a reader closes it first.
+    await tab.evaluate((id) => document.querySelector(`#${id} .player .close`)?.click(), name);
     await inView(tab, name);
     if ((await tab.evaluate((id) => document.querySelector(`#${id} .practice`).ariaPressed, name)) !== "true")
         await tab.click(`#${name} .practice`);
