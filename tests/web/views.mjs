@@ -203,17 +203,30 @@ export async function branchView(tab, { browser }) {
                 );
         }
         const legend = await tab.evaluate(
-            (id) => [...document.querySelectorAll(`#${id} .branch-legend button`)].map((b) => b.textContent?.trim()),
+            (id) => [...document.querySelectorAll(`#${id} .branch-legend label`)].map((b) => b.textContent?.trim()),
             name,
         );
         if (legend.length !== returnLines(`raster/${name}.cpp`).length)
             problems.push(`${name}'s legend names ${JSON.stringify(legend)}`);
     }
     const upperLeft = await tab.evaluate(() =>
-        [...document.querySelectorAll("#funnel .branch-legend button")].map((b) => b.textContent?.trim()),
+        [...document.querySelectorAll("#funnel .branch-legend label")].map((b) => b.textContent?.trim()),
     );
     if (!upperLeft.some((said) => /^\S+ line 13: upper left$/.test(said ?? "")))
         problems.push(`funnel's legend: ${JSON.stringify(upperLeft)}`);
+    // Picking "upper left" marks its cells and only those.
+    await tab.click(`#funnel .branch-legend input[data-branch="13"]`);
+    const marked = await tab.evaluate(() =>
+        [...document.querySelectorAll("#funnel [data-branches] [data-line]")].map((cell) => [
+            Number(cell.dataset.line),
+            cell.classList.contains("picked"),
+        ]),
+    );
+    const wrong = marked.filter(([line, isPicked]) => isPicked !== (line === 13));
+    if (!marked.some(([, isPicked]) => isPicked) || wrong.length)
+        problems.push(
+            `picking funnel's line 13 marks ${marked.filter(([, p]) => p).length} cells, ${wrong.length} wrongly`,
+        );
     return problems;
 }
 

@@ -93,8 +93,8 @@ export function makeBranchView(box, branches, lines) {
 <ul class="branch-legend">${order
         .map(
             (line, i) =>
-                `<li><button type="button" aria-pressed="false" data-branch="${line}" class="branch-${i % MARKS.length}">` +
-                `<span class="branch-mark" aria-hidden="true">${MARKS[i % MARKS.length]}</span> ${escapeHtml(branchName(lines, line))}</button></li>`,
+                `<li><label class="branch-${i % MARKS.length}"><input type="checkbox" data-branch="${line}"> ` +
+                `<span class="branch-mark" aria-hidden="true">${MARKS[i % MARKS.length]}</span> ${escapeHtml(branchName(lines, line))}</label></li>`,
         )
         .join("")}</ul>
 <div class="branch-scroll"><div data-branches role="group" aria-label="${text("branches_label")}"></div></div>`;
@@ -123,13 +123,12 @@ export function makeBranchView(box, branches, lines) {
             .join("");
     }
 
-    box.addEventListener("click", (event) => {
-        const button = /** @type {Element} */ (event.target).closest("[data-branch]");
-        if (!button) return;
-        const line = Number(button.getAttribute("data-branch"));
-        if (picked.has(line)) picked.delete(line);
-        else picked.add(line);
-        button.setAttribute("aria-pressed", String(picked.has(line)));
+    box.addEventListener("change", (event) => {
+        const input = /** @type {HTMLInputElement} */ (event.target);
+        if (!input.dataset.branch) return;
+        const line = Number(input.dataset.branch);
+        if (input.checked) picked.add(line);
+        else picked.delete(line);
         render();
     });
 
