@@ -335,11 +335,12 @@ export async function recordingLimits(tab, { place }) {
         `${editAddress("apex", endless)}/step/0`,
     );
     let slowest = 0;
+    let open = false;
     for (const end = Date.now() + RECORDED; Date.now() < end;) {
         const asked = Date.now();
         // The player of this edit's run, not that of an edit an earlier group
         // stepped through, open until the page closes it to record this one.
-        const open = await tab.evaluate(
+        open = await tab.evaluate(
             (wanted) =>
                 Boolean(document.querySelector("#apex.stepping-edit .player")) &&
                 textpictures.recording?.editedRun(/** @type {HTMLElement} */ (document.getElementById("apex")))
@@ -351,17 +352,15 @@ export async function recordingLimits(tab, { place }) {
         await sleep(100);
     }
     if (slowest > 500) problems.push(`while an endless writer was recorded, the page took ${slowest} ms to answer`);
-    // A player that never opened: what the section shows instead.
-    const unopened = await tab.evaluate(() =>
-        document.querySelector("#apex .player input")
-            ? null
-            : {
-                  state: document.getElementById("apex")?.dataset.state,
-                  compiled: document.querySelector("#apex [data-compile-status]")?.textContent,
-                  exit: document.querySelector("#apex .exit")?.textContent,
-              },
-    );
-    if (unopened) return [...problems, `an endless writer's player did not open: ${JSON.stringify(unopened)}`];
+    if (!open) {
+        // What the section shows instead.
+        const shown = await tab.evaluate(() => ({
+            state: document.getElementById("apex")?.dataset.state,
+            compiled: document.querySelector("#apex [data-compile-status]")?.textContent,
+            exit: document.querySelector("#apex .exit")?.textContent,
+        }));
+        return [...problems, `an endless writer's player did not open: ${JSON.stringify(shown)}`];
+    }
     await tab.evaluate(() => {
         /** @type {HTMLInputElement} */
         const slider = document.querySelector("#apex .player input");
