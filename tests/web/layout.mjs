@@ -6,7 +6,8 @@
 //             as the page opened;
 //   narrow    on a phone 390 pixels wide (a window as narrow as the browser
 //             allows, where it cannot be a phone) the page never scrolls
-//             sideways, and wedge, wider than that, scrolls inside its own box;
+//             sideways, and wedge, wider than that, scrolls inside its own box,
+//             by keys too;
 //   wide      in a window 1440 pixels wide every section but wedge, whose
 //             terminal is 81 columns wide, has its source beside its terminal.
 import { launch } from "./browsers.mjs";
@@ -96,6 +97,14 @@ export async function narrow(tab, { browser, place }) {
         const problems = [];
         if (pageWidth > width) problems.push(`the page is ${pageWidth} pixels wide in a window ${width} wide`);
         if (!boxScrolls) problems.push(`wedge's box does not scroll in a window ${width} pixels wide`);
+        // A reader without a pointer scrolls it by keys, once it has the focus.
+        await phone.evaluate(() => /** @type {HTMLElement} */ (document.querySelector("#wedge .screen")).focus());
+        await phone.keys(["ArrowRight"]);
+        await phone
+            .waitFor(() => document.querySelector("#wedge .screen").scrollLeft > 0, [], 2000)
+            .catch(() => {
+                problems.push("wedge's box does not scroll by keys once it has the focus");
+            });
         return problems;
     } finally {
         await phone.close();

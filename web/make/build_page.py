@@ -229,7 +229,7 @@ def section(texts, source_root, lang, path, screen, listing):
 <div class="terminal-side">
 <h2><code>{name}</code></h2>
 <p class="about">{html.escape(about[0].upper() + about[1:])}.</p>
-<div class="screen"><div class="terminal-box" role="group" aria-label="{html.escape(fill(words['terminal_label'], name=name))}">
+<div class="screen" tabindex="0" role="group" aria-label="{html.escape(fill(words['terminal_label'], name=name))}"><div class="terminal-box">
 <pre class="first-screen" style="--cols: {cols}; --rows: {rows}" aria-hidden="true">
 {html.escape(screen)}</pre></div>
 <div class="visually-hidden" data-picture-reading="first">{html.escape(reading(texts, lang, screen))}</div></div>
