@@ -8,7 +8,9 @@
 //                   y, just after isHourglass returned the cell's answer;
 //                   in Firefox, one cell;
 //   editedCalls     steeple with a random number of rows: three stars,
-//                   each in star(k) under the f of its row; gasket with a
+//                   each in star(k) under the f of its row, and the
+//                   terminal its player covered still showing the edit's
+//                   run; gasket with a
 //                   comment before its first line: two stars whose stored
 //                   link leads to a step that stores into arr in
 //                   star(row, col, 3), three calls of star deep;
@@ -130,8 +132,21 @@ async function visitEdit(tab, name, address, row = null, col = null) {
             [name],
             RECORDED,
         )
-        .catch(() => {
-            throw new Error(`${address.slice(0, 60)}…: no player of the edit's run`);
+        .catch(async () => {
+            // Where the section stood, so that a run that never opened says why.
+            const stood = await tab.evaluate((id) => {
+                const section = document.getElementById(id);
+                return {
+                    player:
+                        /** @type {HTMLInputElement | null} */ (section.querySelector(".player input"))?.value ?? null,
+                    classes: section.className,
+                    state: section.dataset.state,
+                    compile: section.querySelector("[data-compile-status]")?.getAttribute("data-compile-status"),
+                    exit: section.querySelector(".exit")?.textContent,
+                    hash: location.hash.replace(/\/edit\/[\w-]+/, "/edit/…"),
+                };
+            }, name);
+            throw new Error(`${address.slice(0, 60)}…: no player of the edit's run: ${JSON.stringify(stood)}`);
         });
     const shown = await tab.evaluate(read, name, row, col);
     if (sourceOfAddress(shown.hash) !== sourceOfAddress(address))
@@ -218,6 +233,17 @@ export async function editedCalls(tab) {
         if (at.cell?.ch !== "*" || at.calls[0] !== `star(k = ${star})` || f !== `f(a = ${row}, depth = ${m - row})`)
             problems.push(`${what}: step ${at.step} shows ${JSON.stringify(at.cell)}, in ${JSON.stringify(at.calls)}`);
     }
+    // Behind the player, the terminal still shows the edit's run, recorded
+    // once and only played again by the addresses that followed.
+    await tab.click("#steeple .close");
+    const terminal = await tab.evaluate(() => ({
+        rows: [...document.querySelectorAll("#steeple .xterm-rows > div")].map((row) =>
+            (row.textContent ?? "").replace(/\u00a0/g, " ").trimEnd(),
+        ),
+        exit: document.querySelector("#steeple .exit")?.textContent,
+    }));
+    if (terminal.rows[m] !== `${"*".repeat(2 * m - 1)}` || terminal.exit !== "exit status 0")
+        problems.push(`steeple with ${m} rows, its player closed: the terminal shows ${JSON.stringify(terminal)}`);
     // gasket's stars, each stored by the base triangle that covers it.
     const gasket = `// An edit that moves every line down one.\n${sourceOf("gasket")}`;
     const stores = lineOf(gasket, "arr[row][col] = '*';");

@@ -62,8 +62,12 @@ async function followEditAddress() {
     if (!found || !section || section.tagName !== "SECTION") return;
     if (!section.classList.contains("editing")) section.scrollIntoView();
     // Until the edit first runs, the section's own program does not, and
-    // its terminal says what is being done.
-    prepareRun(section, text("opening_edit"));
+    // its terminal says what is being done. A section that has recorded an
+    // edit's run has its terminal already, which its own program no longer
+    // starts in: it keeps what it shows until the address is read, as the
+    // address may be of that edit, whose run then only plays again.
+    const recorded = loadedPart("recording")?.editedRun(section);
+    if (!recorded) prepareRun(section, text("opening_edit"));
     // The address compiles its edit: the compiler is made ready meanwhile.
     loadPart("editor")
         .then((editing) => editing.warmCompiler())
@@ -88,7 +92,8 @@ async function followEditAddress() {
               ? { cell: [Number(found[4]), Number(found[5])] }
               : null;
     // A run already recorded plays again: nothing runs in the terminal.
-    if (place && loadedPart("recording")?.editedRun(section)?.source === source) releaseRun(section);
+    if (place && recorded?.source === source) releaseRun(section);
+    else if (recorded) prepareRun(section, text("opening_edit"));
     const editor = await openEditor(section, source, !place);
     if (editor && place) openPlayer(section, place);
     else editor?.run();
