@@ -26,7 +26,16 @@ import {
     lineNumbers,
 } from "@codemirror/view";
 import { classHighlighter } from "@lezer/highlight";
-import { PAGE_FOLDER, element, escapeHtml, runInSection, runInstead, tellPreparing, text } from "../running/index.js";
+import {
+    PAGE_FOLDER,
+    element,
+    escapeHtml,
+    followInAddress,
+    runInSection,
+    runInstead,
+    tellPreparing,
+    text,
+} from "../running/index.js";
 import { canCompile, compileSource } from "./compiling.js";
 import { clearDifferencesOnRun, markDifferences } from "./differences.js";
 import { editAddress } from "./edit_address.js";
@@ -296,9 +305,11 @@ function makeEditor(section, kind) {
                 // A browser that keeps nothing keeps the address still.
             }
         }
+        if (!section.classList.contains(kind.opened)) return;
+        const address = await kind.address(source);
         // While a player is open, the address is the player's.
         if (section.classList.contains(kind.opened) && !section.classList.contains("stepping"))
-            followEditor(await kind.address(source));
+            followInAddress(address, 250);
     }
 
     /** @param {string} source */
@@ -478,7 +489,7 @@ function makeEditor(section, kind) {
             kind.button.setAttribute("aria-pressed", "true");
             resetButton.disabled = false;
             runInstead.set(section, run);
-            if (follow) followEditor(await kind.address(current()));
+            if (follow) followInAddress(await kind.address(current()), 250);
         },
         source: current,
         edited: () => section.classList.contains(kind.opened) && (kind.learner || current() !== kind.own()),
@@ -490,7 +501,7 @@ function makeEditor(section, kind) {
             kind.button.setAttribute("aria-pressed", "false");
             runInstead.delete(section);
             box.remove();
-            followEditor(`#${name}`);
+            followInAddress(`#${name}`, 250);
         },
         reset() {
             replace(kind.own());
@@ -507,19 +518,4 @@ function makeEditor(section, kind) {
         refuse: (size) => say("refused", "too_large", { size, limit: MOST_SOURCE_KB }),
         view,
     };
-}
-
-// The address follows the editor last changed, though not more often than
-// four times a second; but an address that a link or the reader gives
-// meanwhile stands.
-/** @type {ReturnType<typeof setTimeout> | undefined} */
-let editAddressTimer;
-
-/** @param {string} address */
-function followEditor(address) {
-    clearTimeout(editAddressTimer);
-    const given = location.hash;
-    editAddressTimer = setTimeout(() => {
-        if (location.hash === given) history.replaceState(null, "", address);
-    }, 250);
 }

@@ -12,7 +12,7 @@
 // page (../recording/): then it steps through the edited source, its screen
 // is as large as the edit's terminal grew, and its addresses are the
 // edit's, #NAME/edit/DATA/step/K.
-import { element, escapeHtml, reading, text } from "../running/index.js";
+import { element, escapeHtml, followInAddress, reading, text } from "../running/index.js";
 import { branchesOf, makeBranchView } from "./branches.js";
 import { makeCallsView } from "./calls.js";
 import { canvasOf, makeCanvasView } from "./canvas_view.js";
@@ -51,27 +51,6 @@ import { firstWriter, replayCalls, replayScreen, rowCharacters, screenSize, step
 /** @type {Map<HTMLElement, { recording: Recording, player: Player }>} */
 const players = new Map(); // each section's player, with the recording it plays
 const SPEEDS = [2, 10, 50, 250]; // steps a second
-
-// The address follows the player last moved, though not more often than four
-// times a second, as often as a browser lets a page change it; but an
-// address that a link or the reader gives meanwhile stands.
-/** @type {ReturnType<typeof setTimeout> | undefined} */
-let addressTimer;
-let addressed = 0;
-
-/** @param {string} address */
-function followPlayer(address) {
-    clearTimeout(addressTimer);
-    const given = location.hash;
-    addressTimer = setTimeout(
-        () => {
-            if (location.hash !== given) return;
-            addressed = Date.now();
-            history.replaceState(null, "", address);
-        },
-        Math.max(0, addressed + 250 - Date.now()),
-    );
-}
 
 /**
  * Takes SECTION's player away, if it is open, as when its terminal is to run.
@@ -216,7 +195,7 @@ ${notes}
         k = Math.min(Math.max(Math.trunc(to) || 0, 0), total);
         if (drawn && drawn.at !== k) drawn = null;
         render();
-        followPlayer(`${address}/step/${k}`);
+        followInAddress(`${address}/step/${k}`);
     }
 
     // The cells written while CALL was under way, by it or by the calls
@@ -427,7 +406,7 @@ ${notes}
 
     function close() {
         remove();
-        followPlayer(address);
+        followInAddress(address);
         element(section, ".step-through").focus();
     }
 

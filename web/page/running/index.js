@@ -15,6 +15,7 @@ import "../playing/step_through.js";
 import "../editing/editing.js";
 import "../practising/practising.js";
 
+export { followInAddress } from "./address.js";
 export { escapeHtml, element } from "./html.js";
 export { columns } from "./line_discipline.js";
 export {
