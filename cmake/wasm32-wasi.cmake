@@ -9,5 +9,7 @@ set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)
 set(CMAKE_SYSROOT /usr)
 # WASI's C++ library is built without exceptions.
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all -Wl,--gc-sections")
+# A stack of 8 MiB, as Linux gives a program: what runs natively, a large
+# array in main among it, runs the same here.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all -Wl,--gc-sections -Wl,-z,stack-size=8388608")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

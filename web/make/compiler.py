@@ -41,8 +41,9 @@ WAITING = ["wasi_snapshot_preview1.fd_write", "wasi_snapshot_preview1.fd_read", 
 # repository's top, as they are in the build; with diagnostics the editor can
 # read; in at most 256 MiB of memory, so that a program that takes all it can
 # fails as one that runs out, not by taking the tab's; and with its stack
-# below its data, so that a stack that overflows traps rather than
-# overwriting them.
+# (8 MiB, as the build gives every program) below its data, so that a stack
+# that overflows traps rather than overwriting them, its pointer exported, so
+# that such a trap can be told from another.
 EDIT_FLAGS = [
     "--target=wasm32-wasip1",
     "-I.",
@@ -50,6 +51,7 @@ EDIT_FLAGS = [
     "-fno-caret-diagnostics",
     "-Wl,--max-memory=268435456",
     "-Wl,--stack-first",
+    "-Wl,--export=__stack_pointer",
 ]
 
 # What a learner's own program is compiled with in Practice: the page's own

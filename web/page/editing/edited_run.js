@@ -25,8 +25,9 @@ import { PAGE_FOLDER, STOPPED, text } from "../running/index.js";
 /**
  * Starts the compiled PROGRAM (its bytes) under NAME, with io as
  * startProgram takes it, and run as HOW says. Its finished fails with what
- * ended the program when it crashed. A program made to record its run is
- * given its instrumentation's TABLE.
+ * ended the program when it crashed, an error whose kind is that of the
+ * trap (stack, abort, memory, divide or other). A program made to record
+ * its run is given its instrumentation's TABLE.
  * @param {Uint8Array<ArrayBuffer>} program
  * @param {string} name
  * @param {Io} io
@@ -71,7 +72,7 @@ export function startEditedProgram(program, name, io, table = null, how = {}) {
             end("resolve", data.exit);
         } else if ("crash" in data) {
             const [kind, said] = data.crash;
-            end("reject", crashed(kind === "other" ? said : text(`crash_${kind}`)));
+            end("reject", Object.assign(crashed(kind === "other" ? said : text(`crash_${kind}`)), { kind }));
         }
     });
     // A worker that fails to start, or fails outside its program, ends the

@@ -35,32 +35,32 @@ export function growingTerminal(section, terminal) {
         const written = typeof data === "string" ? data : decoder.decode(data, { stream: true });
         let cols = terminal.cols;
         let rows = terminal.rows;
+        // A program may write megabytes without end: the characters are
+        // read as codes, and only an escape is matched as a sequence.
         for (let i = 0; i < written.length;) {
-            /* eslint-disable no-control-regex -- a control sequence begins with ESC */
-            const move = /^\x1b\[(\d*);(\d*)[fH]/.exec(written.slice(i, i + 16));
-            const other = !move && /^\x1b(?:\[[\d;?]*[@-~])?/.exec(written.slice(i, i + 16));
-            /* eslint-enable no-control-regex */
-            if (move) {
-                row = Math.max(Number(move[1]), 1) - 1;
-                col = Math.max(Number(move[2]), 1) - 1;
-                i += move[0].length;
-                continue;
-            }
-            if (other) {
-                i += other[0].length;
-                continue;
-            }
-            const character = String.fromCodePoint(/** @type {number} */ (written.codePointAt(i)));
-            i += character.length;
-            if (character === "\n") {
-                row++;
-                col = 0;
-            } else if (character === "\r") {
-                col = 0;
-            } else if (character === "\b") {
-                col = Math.max(col - 1, 0);
-            } else if (character >= " ") {
-                col += columns(character);
+            const code = /** @type {number} */ (written.codePointAt(i));
+            if (code === 0x1b) {
+                /* eslint-disable no-control-regex -- a control sequence begins with ESC */
+                const move = /^\x1b\[(\d*);(\d*)[fH]/.exec(written.slice(i, i + 16));
+                const other = /** @type {RegExpExecArray} */ (/^\x1b(?:\[[\d;?]*[@-~])?/.exec(written.slice(i, i + 16)));
+                /* eslint-enable no-control-regex */
+                if (move) {
+                    row = Math.max(Number(move[1]), 1) - 1;
+                    col = Math.max(Number(move[2]), 1) - 1;
+                }
+                i += (move ?? other)[0].length;
+            } else {
+                i += code > 0xffff ? 2 : 1;
+                if (code === 0x0a) {
+                    row++;
+                    col = 0;
+                } else if (code === 0x0d) {
+                    col = 0;
+                } else if (code === 0x08) {
+                    col = Math.max(col - 1, 0);
+                } else if (code >= 0x20) {
+                    col += code < 0x7f ? 1 : columns(String.fromCodePoint(code));
+                }
             }
             cols = Math.max(cols, Math.min(col, MOST_COLUMNS));
             rows = Math.max(rows, Math.min(row + 1, MOST_ROWS));

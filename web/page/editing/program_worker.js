@@ -60,14 +60,36 @@ let handOn = null; // the write waiting for room
 /** @type {((typed: Uint8Array) => void) | null} */
 let answer = null; // the read waiting for a typed line
 
+/** @type {Uint8Array | null} */
+let given = null; // the input the run was given whole, if it was
+let most = Infinity; // the most bytes the run may write
+let sentBytes = 0; // the bytes it has written
+let over = false; // whether it has written more than it may
+/** @type {import("../running/wasi.js").Program | null} */
+let running = null; // the program, once started
+
 // A write is handed to the page at once while there is room ahead of the
-// terminal, and otherwise once the terminal has taken enough.
+// terminal, and otherwise once the terminal has taken enough. A run given
+// its input whole reads it here, then the end of input, and asks the page
+// for nothing: one that reads without end keeps only this worker busy.
 const io = {
     /**
      * @param {Uint8Array} data
      * @returns {Promise<void> | void}
      */
     write(data) {
+        // A run that writes more than it may is stopped here, the page
+        // given a byte past its most, to tell it so, and no more.
+        if (sentBytes + data.length > most) {
+            const part = data.slice(0, Math.max(0, most + 1 - sentBytes));
+            sentBytes += part.length;
+            if (part.length) tell({ write: part }, [part.buffer]);
+            // It waits here for good, and is stopped, now or once started.
+            over = true;
+            running?.stop();
+            return new Promise(() => {});
+        }
+        sentBytes += data.length;
         const send = () => {
             ahead += data.length;
             tell({ write: data }, [data.buffer]);
@@ -82,22 +104,31 @@ const io = {
     },
     /**
      * @param {number} most
-     * @returns {Promise<Uint8Array>}
+     * @returns {Uint8Array | Promise<Uint8Array>}
      */
     read(most) {
+        if (given) {
+            const part = given.subarray(0, most);
+            given = given.subarray(part.length);
+            return part;
+        }
         tell({ read: most });
         return new Promise((resolve) => (answer = resolve));
     },
 };
 
 /**
- * What kind of trap ended the program, from what the engine says.
+ * What kind of trap ended the program, from what the engine says, and
+ * where the program's own stack stood, STACK (its pointer, which falls
+ * below 0 as the stack runs out), if it can be told.
  * @param {unknown} error
+ * @param {number | null} stack
  * @returns {[kind: string, said: string]}
  */
-function crashOf(error) {
+function crashOf(error, stack) {
     const said = String(/** @type {{ message?: string } | null} */ (error)?.message ?? error);
     if (error instanceof RangeError || /recursion|call stack/i.test(said)) return ["stack", said];
+    if (stack !== null && stack < 1024) return ["stack", said];
     if (/unreachable/i.test(said)) return ["abort", said];
     if (/out of bounds|memory access/i.test(said)) return ["memory", said];
     if (/divi(de|sion) by zero|integer divide/i.test(said)) return ["divide", said];
@@ -114,21 +145,29 @@ function recordingIo(recorder) {
         const data = batch.take();
         tell({ write: data }, [data.buffer]);
     };
+    // Its writes go to the page up to the most it may have of them.
+    let room = most;
     return {
         flush,
         /** @param {Uint8Array} data */
         write(data) {
             recorder.write(data);
-            batch.add(data);
+            if (room <= 0) return;
+            const part = data.length > room ? data.slice(0, room) : data;
+            room -= part.length;
+            batch.add(part);
             if (batch.size >= 65536) flush();
         },
         /** @param {number} most */
         read(most) {
             flush();
-            return io.read(most).then((typed) => {
+            /** @param {Uint8Array} typed */
+            const heard = (typed) => {
                 recorder.read(typed);
                 return typed;
-            });
+            };
+            const typed = io.read(most);
+            return typed instanceof Promise ? typed.then(heard) : heard(typed);
         },
     };
 }
@@ -148,15 +187,20 @@ async function run(bytes, name, table, how) {
     let recordedIo = null;
     /** @type {import("../running/wasi.js").StartOptions} */
     let options = { sleeps: how.sleeps ?? true };
+    given = how.input ?? null;
+    most = how.most ?? Infinity;
     if (table) {
         // A script of its own, recorder.js, beside this one.
         part = await import("../recording/recorder.js");
         // Each batch of steps comes with the facts they refer to, so that
         // those the page has are a recording even if the run is stopped.
         const made = part.makeRecorder(table, {
-            cap: RECORDED_STEPS,
+            cap: how.cap ?? RECORDED_STEPS,
             send: (steps) => tell({ steps, facts: made.facts() }),
             watch: how.watch,
+            from: how.from,
+            bytes: how.bytes,
+            until: how.longest === undefined ? Infinity : performance.now() + how.longest,
         });
         recorder = made;
         recordedIo = recordingIo(made);
@@ -164,17 +208,25 @@ async function run(bytes, name, table, how) {
     }
     /** @type {{ exit: number | typeof STOPPED } | { crash: [string, string] }} */
     let end;
+    /** @type {import("../running/wasi.js").Program | null} */
+    let program = null;
     try {
         const module = await WebAssembly.compile(bytes);
-        end = { exit: await startProgram(module, name, recordedIo ?? io, options).finished };
+        program = startProgram(module, name, recordedIo ?? io, options);
+        running = program;
+        if (over) program.stop();
+        end = { exit: await program.finished };
     } catch (error) {
         // A recording at its cap stops the program, as Stop would.
-        end = part && error === part.CAPPED ? { exit: STOPPED } : { crash: crashOf(error) };
+        end =
+            part && error === part.CAPPED
+                ? { exit: STOPPED }
+                : { crash: crashOf(error, program?.stackPointer?.() ?? null) };
     }
     if (recorder && recordedIo) {
         const capped = "exit" in end && end.exit === STOPPED;
         recordedIo.flush();
-        recorder.finish(capped);
+        recorder.finish({ capped, crashed: "crash" in end });
         tell({ facts: recorder.facts(), capped });
     }
     tell(end);

@@ -16,12 +16,22 @@ export {};
 
 /**
  * How an edited program runs: whether its sleeps take their time (a run
- * that is judged, not watched, need not wait), and, of a recorded run,
- * whether its recorder watches the pictures it writes, to say whether each
- * stood in memory before it was written.
+ * that is judged, not watched, need not wait); its input, if it is given
+ * whole rather than typed; and the most bytes it may write before it is
+ * stopped. Of a recorded run: whether its recorder watches the pictures it
+ * writes, to say whether each stood in memory before it was written; the
+ * most steps it holds, and the steps only counted before them; the bytes of
+ * output whose writers it notes, in order; and the milliseconds after
+ * which it stops recording (recorder.js has RecorderOptions).
  * @typedef {object} RunOptions
  * @property {boolean} [sleeps]
+ * @property {Uint8Array} [input]
+ * @property {number} [most]
  * @property {boolean} [watch]
+ * @property {number} [cap]
+ * @property {number} [from]
+ * @property {number[]} [bytes]
+ * @property {number} [longest]
  */
 
 /**
@@ -42,5 +52,5 @@ export {};
 
 /**
  * A recording's own facts, beside its steps.
- * @typedef {Pick<import("../playing/recording_format.js").Recording, "files" | "text" | "typed" | "functions" | "pictures" | "canvases">} Facts
+ * @typedef {Pick<import("../playing/recording_format.js").Recording, "files" | "text" | "typed" | "functions" | "pictures" | "canvases" | "numbers" | "total" | "crash" | "writers">} Facts
  */

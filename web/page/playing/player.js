@@ -7,12 +7,15 @@
 // program, the step that stored the cell just printed. Any cell of the
 // screen leads to the step that wrote it. Under it, every call of the run
 // (calls.js): choosing one goes to its last step and marks what it drew.
-// The address follows the player as #NAME/step/K. It plays the program's
+// The address follows the player as #NAME/step/K. A long run may be held
+// from a step of its own, and several runs one after another: the player
+// shows and addresses each step by its number in its run
+// (../running/step_numbers.js), and says which steps it holds. It plays the program's
 // own run, recorded when the page was made, or an edit's, recorded in the
 // page (../recording/): then it steps through the edited source, its screen
 // is as large as the edit's terminal grew, and its addresses are the
 // edit's, #NAME/edit/DATA/step/K.
-import { element, escapeHtml, followInAddress, reading, text } from "../running/index.js";
+import { element, escapeHtml, followInAddress, reading, stepNumbers, text } from "../running/index.js";
 import { branchesOf, makeBranchView } from "./branches.js";
 import { makeCallsView } from "./calls.js";
 import { canvasOf, makeCanvasView } from "./canvas_view.js";
@@ -115,6 +118,8 @@ function makePlayer(section, recording, edit) {
         ? screenSize(recording, Number(section.dataset.rows), Number(section.dataset.cols))
         : [Number(section.dataset.rows), Number(section.dataset.cols)];
     const total = recording.steps.length;
+    const numbers = stepNumbers(recording);
+    const lowest = numbers.windowed ? 1 : 0; // the first step the player goes to
     const address = edit?.address ?? `#${name}`;
     const callsAfter = replayCalls(recording);
     const screenAfter = replayScreen(recording, rows, cols);
@@ -124,9 +129,16 @@ function makePlayer(section, recording, edit) {
     const notes = edit
         ? `<p class="player-note">${edit.note ?? text("edited_player_note", { name, typed })}</p>
 <p class="player-note"${recording.capped ? " data-capped" : ""}>${
-              recording.capped
-                  ? text("recording_capped", { n: total })
-                  : text("recording_ended", { n: total, end: escapeHtml(edit.end) })
+              numbers.windowed
+                  ? text("recording_window", {
+                        from: numbers.shown(1),
+                        to: numbers.shown(total),
+                        total: recording.total ?? "?",
+                        end: escapeHtml(edit.end),
+                    })
+                  : recording.capped
+                    ? text("recording_capped", { n: total })
+                    : text("recording_ended", { n: total, end: escapeHtml(edit.end) })
           }</p>`
         : `<p class="player-note">${text("player_note", { name, typed })}</p>`;
 
@@ -143,8 +155,8 @@ ${notes}
 <div class="visually-hidden" data-picture-reading="step"></div>
 <div class="canvas-view" hidden></div></div>
 <p class="cell-note" aria-live="polite"></p>
-<p class="step-count">${text("step_count", { k: '<span class="step-number">0</span>', total })}</p>
-<input type="range" min="0" max="${total}" value="0" aria-label="${text("step_label")}">
+<p class="step-count">${text("step_count", { k: '<span class="step-number">0</span>', total: numbers.shown(total) })}</p>
+<input type="range" min="${numbers.shown(lowest)}" max="${numbers.shown(total)}" value="0" aria-label="${text("step_label")}">
 <p class="player-buttons"><button type="button" class="previous">${text("previous")}</button>
 <button type="button" class="next">${text("next")}</button>
 <button type="button" class="play">${text("play")}</button>
@@ -192,10 +204,10 @@ ${notes}
 
     /** @param {number} to */
     function go(to) {
-        k = Math.min(Math.max(Math.trunc(to) || 0, 0), total);
+        k = Math.min(Math.max(Math.trunc(to) || 0, lowest), total);
         if (drawn && drawn.at !== k) drawn = null;
         render();
-        followInAddress(`${address}/step/${k}`);
+        followInAddress(`${address}/step/${numbers.shown(k)}`);
     }
 
     // The cells written while CALL was under way, by it or by the calls
@@ -248,9 +260,9 @@ ${notes}
 
     function render() {
         const step = recording.steps[k - 1];
-        part(".step-number").textContent = String(k);
-        slider.value = String(k);
-        slider.setAttribute("aria-valuetext", text("step_count", { k, total }));
+        part(".step-number").textContent = String(numbers.shown(k));
+        slider.value = String(numbers.shown(k));
+        slider.setAttribute("aria-valuetext", text("step_count", { k: numbers.shown(k), total: numbers.shown(total) }));
         renderScreen();
         canvasView?.show(k);
         renderLine(step);
@@ -276,7 +288,7 @@ ${notes}
         storedLine.hidden = !stored;
         storedLine.innerHTML = stored
             ? text("stored", {
-                  step: `<a data-stored href="${address}/step/${stored}">${text("step_link", { k: stored })}</a>`,
+                  step: `<a data-stored href="${address}/step/${numbers.shown(stored)}">${text("step_link", { k: numbers.shown(stored) })}</a>`,
               })
             : "";
     }
@@ -379,12 +391,12 @@ ${notes}
             render();
             return;
         }
-        note.textContent = text("cell_written", { row, col, ch: JSON.stringify(cell.ch), k: cell.step });
+        note.textContent = text("cell_written", { row, col, ch: JSON.stringify(cell.ch), k: numbers.shown(cell.step) });
         go(cell.step);
     }
 
     function play() {
-        if (k >= total) go(0);
+        if (k >= total) go(lowest);
         clearInterval(playing);
         playing = setInterval(() => (k >= total ? pause() : go(k + 1)), 1000 / Number(speed.value));
         playButton.textContent = text("pause");
@@ -415,7 +427,7 @@ ${notes}
     playButton.addEventListener("click", () => (playing ? pause() : play()));
     speed.addEventListener("change", () => playing && play());
     part(".close").addEventListener("click", close);
-    slider.addEventListener("input", () => go(Number(slider.value)));
+    slider.addEventListener("input", () => go(numbers.held(Number(slider.value))));
     // A cell clicked or tapped; then ← and → step again.
     screen.addEventListener("click", (event) => {
         const cell = /** @type {HTMLElement | null} */ (/** @type {Element} */ (event.target).closest("[data-c]"));
@@ -474,10 +486,14 @@ ${notes}
                 const [row, col] = place.cell;
                 const first = firstWriter(recording, row, col, rows, cols);
                 picked = [row, col];
-                part(".cell-note").textContent = text(first ? "cell_first" : "cell_never", { row, col, k: first });
+                part(".cell-note").textContent = text(first ? "cell_first" : "cell_never", {
+                    row,
+                    col,
+                    k: numbers.shown(first),
+                });
                 go(first || total);
             } else {
-                go(place.step);
+                go(numbers.held(place.step));
             }
             player.focus();
         },

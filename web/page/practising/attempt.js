@@ -1,29 +1,33 @@
 // An attempt run to be judged: the learner's program, compiled, run in a
-// worker of its own as an edit's is (the editor's startEditedProgram), with
-// its case's input and then the end of input, and its sleeps ending at
+// worker of its own as an edit's is (the editor's startEditedProgram), given
+// its case's input whole and then the end of input, its sleeps ending at
 // once. A run that goes on past 10 seconds, or writes more than 16 times
-// the target's bytes, is stopped. Its run recorded, for the way it drew
-// and for the steps that wrote each cell, is a second run of the program
-// compiled to record it, with the same input.
-import { fixedStreams, joined } from "./target.js";
+// the target's bytes, is stopped; the worker stops it at that byte itself,
+// so that the page is never handed more. Its run recorded, for the way it
+// drew and for the steps that wrote each cell, is a second run of the
+// program compiled to record it, with the same input.
+import { joined } from "./target.js";
 
 /** @typedef {typeof import("../editing/index.js")} Editing */
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../recording/instrument.js").Table} Table */
+/** @typedef {import("../editing/run_messages.js").RunOptions} RunOptions */
 
 // The longest a run may take, in milliseconds, and how many times the
 // target's bytes it may write.
-const LONGEST = 10000;
-const MOST_TIMES = 16;
+export const LONGEST = 10000;
+export const MOST_TIMES = 16;
 
 /**
  * How a run ended: with its exit status or the crash that ended it, or
  * stopped as it went on too long (time) or wrote too much (bytes); with
- * what it wrote.
+ * what it wrote; and of a crash, the kind of trap (stack, abort, memory,
+ * divide or other).
  * @typedef {object} AttemptRun
  * @property {Uint8Array} bytes
  * @property {"exited" | "crashed" | "time" | "bytes"} end
  * @property {string} said the exit status, or what ended it
+ * @property {string} [trap]
  */
 
 /**
@@ -40,25 +44,22 @@ export async function runAttempt(editing, program, name, input, target) {
     /** @type {Uint8Array[]} */
     const written = [];
     let size = 0;
+    const most = MOST_TIMES * Math.max(target, 1);
     /** @type {AttemptRun["end"] | null} */
     let stopped = null;
-    const streams = fixedStreams(new TextEncoder().encode(input), written);
     const run = editing.startEditedProgram(
         program,
         name,
         {
             write(data) {
-                streams.write(data);
+                written.push(data);
                 size += data.length;
-                if (size > MOST_TIMES * Math.max(target, 1) && !stopped) {
-                    stopped = "bytes";
-                    run.stop();
-                }
+                if (size > most) stopped ??= "bytes";
             },
-            read: streams.read,
+            read: () => new Uint8Array(0),
         },
         null,
-        { sleeps: false },
+        { sleeps: false, input: new TextEncoder().encode(input), most },
     );
     const timer = setTimeout(() => {
         stopped ??= "time";
@@ -66,9 +67,10 @@ export async function runAttempt(editing, program, name, input, target) {
     }, LONGEST);
     try {
         const status = await run.finished;
-        return { bytes: joined(written), end: stopped ?? "exited", said: String(status) };
+        return { bytes: joined(written).subarray(0, most + 1), end: stopped ?? "exited", said: String(status) };
     } catch (error) {
-        return { bytes: joined(written), end: "crashed", said: /** @type {Error} */ (error).message };
+        const { message, kind } = /** @type {Error & { kind?: string }} */ (error);
+        return { bytes: joined(written), end: "crashed", said: message, trap: kind ?? "other" };
     } finally {
         clearTimeout(timer);
     }
@@ -76,30 +78,36 @@ export async function runAttempt(editing, program, name, input, target) {
 
 /**
  * Records a run of PROGRAM, compiled to record it with its TABLE, under
- * NAME with INPUT, its recorder watching the pictures it writes; answers
- * the recording, cut short if it goes on too long, and then said to be
- * capped.
+ * NAME with INPUT, its recorder watching the pictures it writes, and as
+ * HOW says besides (the steps it holds, those only counted, the bytes whose
+ * writers it notes); answers the recording, said to be capped when it
+ * stopped before the run's end, at its cap or as it went on too long.
  * @param {Editing} editing
  * @param {Uint8Array<ArrayBuffer>} program
  * @param {Table} table
  * @param {string} name
  * @param {string} input
+ * @param {RunOptions} [how]
  * @returns {Promise<Recording>}
  */
-export async function recordAttempt(editing, program, table, name, input) {
-    const streams = fixedStreams(new TextEncoder().encode(input), []);
-    const run = editing.startEditedProgram(program, name, { write() {}, read: streams.read }, table, {
+export async function recordAttempt(editing, program, table, name, input, how = {}) {
+    const run = editing.startEditedProgram(program, name, { write() {}, read: () => new Uint8Array(0) }, table, {
         watch: true,
+        input: new TextEncoder().encode(input),
+        most: 0,
+        longest: LONGEST,
+        ...how,
     });
+    // The recorder stops itself when it is late; this is for a worker that
+    // cannot tell it.
     let late = false;
     const timer = setTimeout(() => {
         late = true;
         run.stop();
-    }, LONGEST);
+    }, 2 * LONGEST);
     await run.finished.catch(() => {});
     clearTimeout(timer);
     const recording = /** @type {Recording} */ ({ program: name, ...run.recording });
-    // A run stopped as it went on too long is cut short, as one at its cap is.
     if (late) recording.capped = true;
     return recording;
 }

@@ -2,71 +2,163 @@
 // and, once checked, the attempt's beside it, the cells that differ marked
 // in both (comparison.js) and listed, each linked to the step of the
 // checked run that wrote it. stairprompt's cases each say the count they
-// are typed, and their own verdict.
+// are typed, and their own verdict. A picture too large to show whole is
+// shown in part, around its first cell that differs; the list holds them
+// all, put in a few hundred at a time, so that the page answers meanwhile.
 import { escapeHtml, reading, text } from "../running/index.js";
 import { inputsOf, verdictOf, writerOf } from "./check.js";
 import { differencesHtml, pictureHtml } from "./comparison.js";
+import { MOST, rowStarts } from "./judge.js";
 import { caseVerdict } from "./verdict_words.js";
 
 /** @typedef {import("./check.js").Check} Check */
 /** @typedef {import("./check.js").Case} Case */
+/** @typedef {import("./judge.js").Difference} Difference */
+/** @typedef {import("./comparison.js").Window} Window */
+
+// The most rows and columns of a picture shown, and the rows and columns
+// shown before its first cell that differs when it is shown in part.
+const SHOWN_ROWS = 200;
+const SHOWN_COLS = 400;
+const BEFORE = 20;
+
+// The items of a list of cells put in at a time.
+const AT_A_TIME = 400;
+
+/**
+ * The cells that differ in the case DONE, if checked.
+ * @param {Case | undefined} done
+ * @returns {Difference[]}
+ */
+const differencesOf = (done) =>
+    done?.judgement && done.judgement.verdict !== "same" ? done.judgement.differences : [];
 
 /**
  * NAME's cases: each of WANTED, the targets' outputs, with what CHECK
- * found of it if checked, its steps at ADDRESS, the attempt's own.
+ * found of it if checked, its lists of cells left empty for showCases.
  * @param {string} name
  * @param {string[]} wanted
  * @param {Check | null} check
- * @param {string} address
  */
-export function casesHtml(name, wanted, check, address) {
-    return wanted.map((target, i) => caseHtml(name, target, inputsOf(name)[i], check?.cases[i], address)).join("\n");
+export function casesHtml(name, wanted, check) {
+    return wanted.map((target, i) => caseHtml(name, target, inputsOf(name)[i], check?.cases[i])).join("\n");
 }
 
 /**
- * A picture with its CAPTION: OUTPUT, the places in DIFFERING marked, and,
- * for a reader who hears it, the target's read aloud (the attempt's
- * differences are said in their list).
+ * Shows NAME's cases in BOX, as CHECK found them, each cell that differs
+ * leading to its step at ADDRESS, the attempt's own; answers once every
+ * list is in.
+ * @param {HTMLElement} box
+ * @param {string} name
+ * @param {string[]} wanted
+ * @param {Check} check
+ * @param {string} address
+ */
+export async function showCases(box, name, wanted, check, address) {
+    box.innerHTML = casesHtml(name, wanted, check);
+    const lists = box.querySelectorAll("ol.differing-cells");
+    let list = 0;
+    for (const done of check.cases) {
+        const found = differencesOf(done);
+        if (!found.length) continue;
+        const into = lists[list++];
+        for (let from = 0; from < found.length; from += AT_A_TIME) {
+            const part = found.slice(from, from + AT_A_TIME);
+            into.insertAdjacentHTML(
+                "beforeend",
+                differencesHtml(part, (difference) => `${address}/step/${writerOf(done, difference)}`),
+            );
+            await new Promise((next) => setTimeout(next));
+        }
+    }
+}
+
+/**
+ * How many rows TEXT has, and how many characters (UTF-16 units, a line
+ * feed among them) its widest row.
+ * @param {string} text
+ */
+function sizeOf(text) {
+    const starts = rowStarts(text);
+    let widest = 0;
+    for (let r = 1; r < starts.length; r++) widest = Math.max(widest, starts[r] - starts[r - 1]);
+    return { rows: starts.length - 1, cols: widest };
+}
+
+/**
+ * The part of OUTPUT and TARGET shown: the whole, if it is small enough,
+ * or else as much as may be shown from a little before the first cell
+ * that differs; and, if only a part, what it is, in words.
+ * @param {string} target
+ * @param {string} output
+ * @param {Difference | undefined} first
+ * @returns {{ window: Window, said: string | null }}
+ */
+function windowOf(target, output, first) {
+    const [a, b] = [sizeOf(target), sizeOf(output)];
+    const rows = Math.max(a.rows, b.rows);
+    const cols = Math.max(a.cols, b.cols);
+    const top = rows <= SHOWN_ROWS ? 1 : Math.max(1, Math.min((first?.row ?? 1) - BEFORE, rows - SHOWN_ROWS + 1));
+    const left = cols <= SHOWN_COLS ? 1 : Math.max(1, Math.min((first?.col ?? 1) - BEFORE, cols - SHOWN_COLS + 1));
+    const window = { top, left, rows: SHOWN_ROWS, cols: SHOWN_COLS };
+    if (rows <= SHOWN_ROWS && cols <= SHOWN_COLS) return { window, said: null };
+    const [bottom, right] = [Math.min(rows, top + SHOWN_ROWS - 1), Math.min(cols, left + SHOWN_COLS - 1)];
+    return { window, said: text("picture_part", { top, bottom, left, right, rows, cols }) };
+}
+
+/**
+ * A picture with its CAPTION: OUTPUT as WINDOW shows it, the places in
+ * DIFFERING marked, and, for a reader who hears it, the target's read
+ * aloud (the attempt's differences are said in their list).
  * @param {string} caption
  * @param {string} output
  * @param {Set<string>} differing
+ * @param {Window} window
  * @param {boolean} [read]
  */
-const picture = (
-    caption,
-    output,
-    differing,
-    read = false,
-) => `<figure class="picture-box"><figcaption>${caption}</figcaption>
-<div class="picture-scroll"><pre class="picture" aria-hidden="true">${pictureHtml(output, differing)}</pre></div>${
-    read
+function picture(caption, output, differing, window, read = false) {
+    const html = pictureHtml(output, differing, window);
+    const heard = read
         ? `<div class="visually-hidden" data-picture-reading="target">${escapeHtml(
-              reading(output.replace(/\n$/, "").replaceAll("\x1b", "␛").split("\n")),
+              reading(
+                  output
+                      .split("\n", window.top - 1 + window.rows)
+                      .slice(window.top - 1)
+                      .filter((row, i, all) => i < all.length - 1 || row !== "")
+                      .map((row) => row.replaceAll("\x1b", "␛")),
+              ),
           )}</div>`
-        : ""
-}</figure>`;
+        : "";
+    return `<figure class="picture-box"><figcaption>${caption}</figcaption>
+<div class="picture-scroll"><pre class="picture" aria-hidden="true">${html}</pre></div>${heard}</figure>`;
+}
 
 /**
  * A case of NAME's: its TARGET, the INPUT it is typed, if any, and, once
- * checked (DONE), what the attempt wrote, with its verdict and its cells
- * that differ, each leading to its step at ADDRESS.
+ * checked (DONE), what the attempt wrote, with its verdict and an empty
+ * list for its cells that differ.
  * @param {string} name
  * @param {string} target
  * @param {string | null} input
  * @param {Case | undefined} done
- * @param {string} address
  */
-function caseHtml(name, target, input, done, address) {
-    const found = done?.judgement?.verdict === "differs" ? done.judgement.differences : [];
+function caseHtml(name, target, input, done) {
+    const found = differencesOf(done);
     const differing = new Set(found.map(({ row, col }) => `${row},${col}`));
-    const pictures = [picture(text("practice_target", { name: `<code>${name}</code>` }), target, differing, true)];
-    if (done) pictures.push(picture(text("practice_yours"), done.output, differing));
+    const { window, said } = windowOf(target, done?.output ?? "", found[0]);
+    const pictures = [
+        picture(text("practice_target", { name: `<code>${name}</code>` }), target, differing, window, true),
+    ];
+    if (done) pictures.push(picture(text("practice_yours"), done.output, differing, window));
     const parts = [`<div class="pictures">${pictures.join("\n")}</div>`];
+    if (said) parts.push(`<p class="picture-part">${escapeHtml(said)}</p>`);
     if (input !== null && done) parts.push(`<p class="case-verdict">${escapeHtml(caseVerdict(name, done))}</p>`);
-    if (done && found.length)
-        parts.push(
-            `<ol class="differing-cells">${differencesHtml(found, (difference) => `${address}/step/${writerOf(done, difference)}`)}</ol>`,
-        );
+    if (done && found.length) {
+        const count = done.judgement && "count" in done.judgement ? done.judgement.count : found.length;
+        parts.push(`<ol class="differing-cells"></ol>`);
+        if (count > found.length)
+            parts.push(`<p class="more-cells">${text("more_cells", { n: count - found.length, most: MOST })}</p>`);
+    }
     if (input === null) return `<div class="case">${parts.join("\n")}</div>`;
     const verdict = done ? ` data-verdict="${verdictOf(done)}"` : "";
     return `<div class="case" data-case data-input="${escapeHtml(input)}"${verdict}>

@@ -1,17 +1,20 @@
 // A check of an attempt: the learner's program compiled, run on each case
 // of its picture (attempt.js) and judged against the target's output for
-// that case (judge.js); then, unless a run did not end, compiled to record
-// its run and run again on each case, its recordings joined as one
-// (joined_recording.js), so that each cell the attempt wrote leads to the
-// step that wrote it.
+// that case (judge.js), what it wrote judged even when the run failed;
+// then, unless a run did not end, compiled to record its run and run again
+// on each case, its recordings joined as one (joined_recording.js), so
+// that each cell the attempt wrote leads to the step that wrote it, and a
+// run that failed to the step where it failed (failure.js).
 import { recordAttempt, runAttempt } from "./attempt.js";
+import { failureOf, withCrash } from "./failure.js";
 import { joinRecordings } from "./joined_recording.js";
-import { judge, rowsOf } from "./judge.js";
+import { judge, rowStarts } from "./judge.js";
 
 /** @typedef {import("./way.js").Way} Way */
 /** @typedef {import("./judge.js").Judgement} Judgement */
 /** @typedef {import("./judge.js").Difference} Difference */
 /** @typedef {import("./attempt.js").AttemptRun} AttemptRun */
+/** @typedef {import("./failure.js").Failure} Failure */
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../editing/editor.js").Editor} Editor */
 /** @typedef {typeof import("../editing/index.js")} Editing */
@@ -19,17 +22,22 @@ import { judge, rowsOf } from "./judge.js";
 /**
  * One case of a check: the input typed ("" but for stairprompt), the
  * target's output, the attempt's run and its output, how it was judged
- * (null when the run did not end), where its steps begin in the checked
- * run's recording and how many it has, and the step that wrote each
- * character of its recorded output.
+ * (null when the run did not end), how it failed (null when it ended with
+ * status 0, or did not end), where its steps begin in the checked run's
+ * recording, as held and as numbered, how many it holds and the number of
+ * its last, and the step that wrote each character (each UTF-16 unit) of
+ * its output, as numbered, where it was recorded.
  * @typedef {object} Case
  * @property {string} input
  * @property {string} target
  * @property {AttemptRun} run
  * @property {string} output
  * @property {Judgement | null} judgement
+ * @property {Failure | null} failure
  * @property {number} start
+ * @property {number} shownStart
  * @property {number} steps
+ * @property {number} last
  * @property {number[]} writers
  */
 
@@ -47,8 +55,13 @@ import { judge, rowsOf } from "./judge.js";
 // stairprompt's counts, each a case: none, one, a few, fewer than none and many.
 export const COUNTS = ["0", "1", "5", "-3", "20"];
 
-// The verdicts of a run that ended, the best first, and of one that did not.
-const VERDICTS = ["same", "same-picture", "differs", "not-ended"];
+// The verdicts, the best first: of a run that ended with status 0, of one
+// that failed (another status, or a trap), and of one that did not end.
+export const VERDICTS = ["same", "same-picture", "differs", "failed", "not-ended"];
+
+// The steps a failed run's recording keeps before the step where it
+// failed, when its run is longer than a recording holds.
+const BEFORE_FAILURE = 10000;
 
 /**
  * The counts NAME's cases are typed, or one case with none.
@@ -67,7 +80,16 @@ export const typedFor = (input) => (input === null ? "" : `${input}\n`);
  * The verdict on a case.
  * @param {Case} done
  */
-export const verdictOf = (done) => (done.judgement ? done.judgement.verdict : "not-ended");
+export function verdictOf(done) {
+    if (!done.judgement) return "not-ended";
+    return done.failure ? "failed" : done.judgement.verdict;
+}
+
+/**
+ * The worst of VERDICTS.
+ * @param {string[]} verdicts
+ */
+export const worstOf = (verdicts) => verdicts.reduce((a, b) => (VERDICTS.indexOf(a) >= VERDICTS.indexOf(b) ? a : b));
 
 /**
  * Checks SOURCE, what EDITOR holds, drawing NAME's picture by WAY, against
@@ -99,12 +121,15 @@ export async function checkAttempt(editing, editor, name, way, source, wanted) {
             run,
             output,
             judgement: ended ? judge(target, output) : null,
+            failure: failureOf(run),
             start: 0,
+            shownStart: 0,
             steps: 0,
+            last: 0,
             writers: [],
         });
     }
-    const verdict = cases.map(verdictOf).reduce((a, b) => (VERDICTS.indexOf(a) >= VERDICTS.indexOf(b) ? a : b));
+    const verdict = worstOf(cases.map(verdictOf));
     const recording = verdict === "not-ended" ? null : await record(editing, editor, name, cases);
     return { source, way, verdict, cases, recording };
 }
@@ -112,7 +137,9 @@ export async function checkAttempt(editing, editor, name, way, source, wanted) {
 /**
  * Records the attempt's run on each case, one after another as one
  * recording; notes in each case where its steps begin and the step that
- * wrote each character of its output.
+ * wrote each character of its output, and of a case that failed, where. A
+ * run that failed past the steps a recording holds is counted to its end
+ * first, and then held from the steps before it failed.
  * @param {Editing} editing
  * @param {Editor} editor
  * @param {string} name
@@ -122,31 +149,70 @@ export async function checkAttempt(editing, editor, name, way, source, wanted) {
 async function record(editing, editor, name, cases) {
     const compiled = await editor.compileEdit(true);
     if (!compiled?.program || !compiled.table) return null;
+    const { program, table } = compiled;
     /** @type {Recording[]} */
     const recordings = [];
-    for (const input of inputsOf(name))
-        recordings.push(await recordAttempt(editing, compiled.program, compiled.table, name, typedFor(input)));
-    const { recording, starts } = joinRecordings(recordings);
+    for (const [i, input] of inputsOf(name).entries()) {
+        const typed = typedFor(input);
+        let recording = await recordAttempt(editing, program, table, name, typed);
+        if (cases[i].failure && recording.capped) {
+            const counted = await recordAttempt(editing, program, table, name, typed, { from: Infinity, cap: 0 });
+            if (counted.total)
+                recording = await recordAttempt(editing, program, table, name, typed, {
+                    from: Math.max(0, counted.total - BEFORE_FAILURE),
+                });
+        }
+        recordings.push(recording);
+    }
+    const { recording, starts, shownStarts } = joinRecordings(recordings);
     cases.forEach((done, i) => {
+        const held = recordings[i];
+        const first = held.numbers?.[0]?.[1] ?? 1;
         done.start = starts[i];
-        done.steps = recordings[i].steps.length;
-        recordings[i].steps.forEach((step, k) =>
-            done.writers.push(...Array.from(step[1] ?? "", () => starts[i] + k + 1)),
+        done.shownStart = shownStarts[i];
+        done.steps = held.steps.length;
+        done.last = held.steps.length ? shownStarts[i] + first + held.steps.length - 1 : 0;
+        // Each character written, by the step that wrote it; a held window
+        // ends where the output does.
+        const writers = held.steps.flatMap((step, k) =>
+            Array.from({ length: (step[1] ?? "").length }, () => shownStarts[i] + first + k),
         );
+        done.writers = held.numbers ? alignedWriters(writers, done.output) : writers;
+        if (done.failure) done.failure = withCrash(done.failure, held, shownStarts[i]);
     });
     return recording;
 }
 
 /**
+ * The writers of a windowed run's characters, WRITERS, lined up with its
+ * OUTPUT: the run's last characters are the output's last, and those
+ * written before its window are known by none.
+ * @param {number[]} writers
+ * @param {string} output
+ */
+function alignedWriters(writers, output) {
+    const missing = Math.max(0, output.length - writers.length);
+    return [...Array.from({ length: missing }, () => 0), ...writers.slice(-output.length)];
+}
+
+/**
  * The step of the checked run that wrote the cell of DIFFERENCE in the case
- * DONE, or, where the run wrote nothing there, the case's last step.
+ * DONE, as numbered; for a cell it did not write, that which wrote the
+ * character before it in its row, where the run went another way; and for
+ * a row it never wrote, or a character whose writer it does not hold, the
+ * case's last step.
  * @param {Case} done
  * @param {Difference} difference
  */
 export function writerOf(done, difference) {
-    const rows = rowsOf(done.output);
-    let at = 0;
-    for (let r = 0; r < difference.row - 1 && r < rows.length; r++) at += rows[r].length;
-    const written = difference.got !== "" && difference.row <= rows.length;
-    return (written && done.writers[at + difference.col - 1]) || done.start + done.steps;
+    const last = done.failure?.step ?? done.last;
+    const starts = rowStarts(done.output);
+    const rows = starts.length - 1;
+    if (difference.row > rows) return last;
+    const [start, end] = [starts[difference.row - 1], starts[difference.row]];
+    // The character of the row at the cell's column, or its last before it.
+    let at = start;
+    for (let c = 1; c < difference.col && at < end; c++) at += (done.output.codePointAt(at) ?? 0) > 0xffff ? 2 : 1;
+    if (difference.got === "") at = Math.min(at, end) - 1;
+    return done.writers[at] || last;
 }

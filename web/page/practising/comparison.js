@@ -5,7 +5,7 @@
 // attempt's run that wrote it. The pictures are for the eye, the list for
 // every reader: a screen reader is given the list alone.
 import { escapeHtml, text } from "../running/index.js";
-import { rowsOf } from "./judge.js";
+import { rowStarts } from "./judge.js";
 
 /** @typedef {import("./judge.js").Difference} Difference */
 
@@ -45,26 +45,55 @@ export function describe({ row, col, want, got, wantEnded, gotEnded }) {
 }
 
 /**
- * A picture as the eye sees it: each row a line of cells, each shown as
- * SHOWN says, those at the places DIFFERING holds ("row,col") marked.
+ * The part of a picture shown: its rows from TOP and columns from LEFT,
+ * from 1, ROWS and COLS of them at most.
+ * @typedef {{ top: number, left: number, rows: number, cols: number }} Window
+ */
+
+/**
+ * A picture as the eye sees it, or the part of it WINDOW gives: each row a
+ * line of cells, each shown as SHOWN says, those at the places DIFFERING
+ * holds ("row,col") marked, each with its row and column. Cells alike go
+ * together, so that a long row is a few elements, not one a cell.
  * @param {string} output
  * @param {Set<string>} differing
+ * @param {Window} [window]
  */
-export function pictureHtml(output, differing) {
-    return rowsOf(output)
-        .map(
-            (row, r) =>
-                `<span class="row">${row
-                    .map((character, c) => {
-                        const shown = SHOWN[character];
-                        const marks = [shown ? "shown" : "", differing.has(`${r + 1},${c + 1}`) ? "differ" : ""]
-                            .filter(Boolean)
-                            .join(" ");
-                        return `<span data-r="${r + 1}" data-c="${c + 1}"${marks ? ` class="${marks}"` : ""}>${escapeHtml(shown ?? character)}</span>`;
-                    })
-                    .join("")}</span>`,
-        )
-        .join("\n");
+export function pictureHtml(output, differing, window = { top: 1, left: 1, rows: Infinity, cols: Infinity }) {
+    const starts = rowStarts(output);
+    const bottom = Math.min(starts.length - 1, window.top - 1 + window.rows);
+    /** @type {string[]} */
+    const rows = [];
+    for (let r = window.top; r <= bottom; r++) {
+        let html = "";
+        let run = ""; // the cells alike not yet put in
+        let runShown = false;
+        const flush = () => {
+            if (run) html += runShown ? `<span class="shown">${escapeHtml(run)}</span>` : escapeHtml(run);
+            run = "";
+        };
+        let c = 0;
+        for (let at = starts[r - 1]; at < starts[r];) {
+            const code = /** @type {number} */ (output.codePointAt(at));
+            const character = String.fromCodePoint(code);
+            at += character.length;
+            if (++c < window.left) continue;
+            if (c >= window.left + window.cols) break;
+            const shown = SHOWN[character];
+            if (differing.has(`${r},${c}`)) {
+                flush();
+                const marks = shown ? "shown differ" : "differ";
+                html += `<span data-r="${r}" data-c="${c}" class="${marks}">${escapeHtml(shown ?? character)}</span>`;
+                continue;
+            }
+            if (Boolean(shown) !== runShown) flush();
+            runShown = Boolean(shown);
+            run += shown ?? character;
+        }
+        flush();
+        rows.push(`<span class="row">${html}</span>`);
+    }
+    return rows.join("\n");
 }
 
 /**

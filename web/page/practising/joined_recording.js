@@ -5,19 +5,28 @@
 // Their functions are numbered anew in the order first called; a step that
 // leads to the step that stored its byte leads to that step where it now
 // stands; the arrays its steps store into are numbered anew as its
-// functions are; and each picture its recorder watched says which run
-// wrote it.
+// functions are; each picture its recorder watched says which run wrote
+// it; and each run's steps are numbered on from the last step of the run
+// before, a run held from a step of its own (its first held step standing
+// for those before) numbered as its own recording numbers it
+// (../running/step_numbers.js).
 
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../playing/recording_format.js").Step} Step */
 
 /**
- * RECORDINGS as one, and the step each begins after.
+ * RECORDINGS as one, and the step each begins after, as held and as
+ * numbered.
  * @param {Recording[]} recordings
- * @returns {{ recording: Recording, starts: number[] }}
+ * @returns {{ recording: Recording, starts: number[], shownStarts: number[] }}
  */
 export function joinRecordings(recordings) {
-    if (recordings.length === 1) return { recording: recordings[0], starts: [0] };
+    if (recordings.length === 1) return { recording: recordings[0], starts: [0], shownStarts: [0] };
+    /** @type {[number, number][]} */
+    const numbering = [];
+    /** @type {number[]} */
+    const shownStarts = [];
+    let shown = 0; // the number of the last step of the runs joined so far
     /** @type {Recording["functions"]} */
     const functions = [];
     /** @type {Map<string, number>} */
@@ -33,6 +42,12 @@ export function joinRecordings(recordings) {
     for (const recording of recordings) {
         const start = steps.length;
         starts.push(start);
+        shownStarts.push(shown);
+        const first = recording.numbers?.[0]?.[1] ?? 1;
+        if (recording.steps.length) {
+            numbering.push([start + 1, shown + first]);
+            shown += first + recording.steps.length - 1;
+        }
         const renumbered = recording.functions.map((fn) => {
             const key = JSON.stringify(fn);
             if (!numbers.has(key)) {
@@ -68,6 +83,7 @@ export function joinRecordings(recordings) {
             files: first.files,
             text: first.text,
             typed: recordings.map((recording) => recording.typed ?? "").join(""),
+            ...(numbering.some(([held, number]) => held !== number) ? { numbers: numbering } : {}),
             functions,
             steps,
             capped: recordings.some((recording) => recording.capped),
@@ -77,5 +93,6 @@ export function joinRecordings(recordings) {
             ),
         },
         starts,
+        shownStarts,
     };
 }

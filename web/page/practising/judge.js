@@ -8,8 +8,16 @@
 //
 // The verdict is same for the same bytes; same-picture when they differ
 // only in blanks at the ends of rows, or in line feeds at the end of the
-// output, with what differs; and differs otherwise, with every cell that
-// differs.
+// output, with what differs; and differs otherwise. Either way every cell
+// that differs is found, a blank missing at a row's end and a last line
+// feed missing among them, the first `most` of them kept.
+//
+// Outputs may be tens of megabytes (a judge's largest sizes), so rows are
+// compared as strings, and only a row that differs is taken apart; nothing
+// here takes longer than a pass over both.
+
+// The most cells that differ a judgement keeps; all are counted.
+export const MOST = 20000;
 
 /**
  * A cell that differs: its row and column, from 1, in the target's rows;
@@ -36,44 +44,52 @@
  */
 
 /**
- * A verdict on an output.
- * @typedef {{ verdict: "same" } | { verdict: "same-picture", how: SamePicture } | { verdict: "differs", differences: Difference[] }} Judgement
+ * A verdict on an output; but for same, with the cells that differ (the
+ * first `most`) and how many differ in all.
+ * @typedef {{ verdict: "same" } | { verdict: "same-picture", how: SamePicture, differences: Difference[], count: number } | { verdict: "differs", differences: Difference[], count: number }} Judgement
  */
 
 /**
- * TEXT as rows, each an array of its characters, a row's line feed last
- * in it; a last row without one is a row too.
+ * Where each row of TEXT begins, and where the text ends: row r runs from
+ * starts[r] up to starts[r + 1], its line feed last in it; a last row
+ * without one is a row too.
  * @param {string} text
- * @returns {string[][]}
+ * @returns {number[]}
  */
-export function rowsOf(text) {
-    /** @type {string[][]} */
-    const rows = [];
-    let row = [];
-    for (const character of text) {
-        row.push(character);
-        if (character === "\n") {
-            rows.push(row);
-            row = [];
-        }
-    }
-    if (row.length) rows.push(row);
-    return rows;
+export function rowStarts(text) {
+    const starts = [0];
+    for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) starts.push(at + 1);
+    if (starts.at(-1) !== text.length) starts.push(text.length);
+    return starts;
 }
 
 /**
- * The cells where the rows of GOT differ from those of WANT.
- * @param {string[][]} want
- * @param {string[][]} got
- * @returns {Difference[]}
+ * TEXT's rows, each a string, its line feed last in it.
+ * @param {string} text
+ * @returns {string[]}
  */
-function differences(want, got) {
+export function rowsOf(text) {
+    const starts = rowStarts(text);
+    return starts.slice(0, -1).map((start, r) => text.slice(start, starts[r + 1]));
+}
+
+/**
+ * The cells where the rows of GOT differ from those of WANT: the first
+ * MOST of them, and how many there are.
+ * @param {string[]} want
+ * @param {string[]} got
+ * @param {number} most
+ */
+function differences(want, got, most) {
     /** @type {Difference[]} */
     const found = [];
+    let count = 0;
     for (let r = 0; r < Math.max(want.length, got.length); r++) {
-        const [a, b] = [want[r] ?? [], got[r] ?? []];
+        if (want[r] === got[r]) continue;
+        const [a, b] = [Array.from(want[r] ?? ""), Array.from(got[r] ?? "")];
         for (let c = 0; c < Math.max(a.length, b.length); c++) {
             if (a[c] === b[c]) continue;
+            if (++count > most) continue;
             /** @type {Difference} */
             const difference = { row: r + 1, col: c + 1, want: a[c] ?? "", got: b[c] ?? "" };
             if (a[c] === undefined) difference.wantEnded = r < want.length ? "row" : "output";
@@ -81,57 +97,74 @@ function differences(want, got) {
             found.push(difference);
         }
     }
-    return found;
+    return { differences: found, count };
 }
 
 /**
  * A row's blanks at its end, before its line feed.
- * @param {string[]} row
+ * @param {string} row
  */
 function trailingBlanks(row) {
-    let end = row.at(-1) === "\n" ? row.length - 1 : row.length;
+    let end = row.endsWith("\n") ? row.length - 1 : row.length;
     let blanks = 0;
-    while (end > 0 && row[--end] === " ") blanks++;
+    while (end > 0 && row.charCodeAt(--end) === 0x20) blanks++;
     return blanks;
 }
 
 /**
- * The line feeds TEXT ends with.
- * @param {string} text
+ * ROWS without blanks at their ends, nor line feeds after the last that
+ * holds anything else: the picture they draw, as text.
+ * @param {string[]} rows
  */
-function endingLineFeeds(text) {
+function picture(rows) {
+    const trimmed = rows.map((row) => {
+        const end = row.endsWith("\n") ? row.length - 1 : row.length;
+        return row.slice(0, end - trailingBlanks(row));
+    });
+    while (trimmed.length && trimmed.at(-1) === "") trimmed.pop();
+    return trimmed.join("\n");
+}
+
+/**
+ * The line feeds ROWS end with, once blanks at the ends of rows are left out.
+ * @param {string[]} rows
+ */
+function endingLineFeeds(rows) {
     let count = 0;
-    while (count < text.length && text[text.length - 1 - count] === "\n") count++;
+    for (let r = rows.length - 1; r >= 0; r--) {
+        const row = rows[r];
+        const blank = trailingBlanks(row) === row.length - (row.endsWith("\n") ? 1 : 0);
+        if (row.endsWith("\n")) count++;
+        if (!blank) break;
+    }
     return count;
 }
 
 /**
- * TEXT without blanks at the ends of its rows, nor line feeds at its end.
- * @param {string} text
- */
-const picture = (text) => text.replace(/ +$/gm, "").replace(/\n+$/, "");
-
-/**
- * Judges the output GOT against the target WANT, both as text.
+ * Judges the output GOT against the target WANT, both as text, keeping the
+ * first MOST cells that differ.
  * @param {string} want
  * @param {string} got
+ * @param {number} [most]
  * @returns {Judgement}
  */
-export function judge(want, got) {
+export function judge(want, got, most = MOST) {
     if (want === got) return { verdict: "same" };
     const [wanted, gotten] = [rowsOf(want), rowsOf(got)];
-    if (picture(want) !== picture(got)) return { verdict: "differs", differences: differences(wanted, gotten) };
+    const found = differences(wanted, gotten, most);
+    const [wantPicture, gotPicture] = [picture(wanted), picture(gotten)];
+    if (wantPicture !== gotPicture) return { verdict: "differs", ...found };
     /** @type {SamePicture} */
     const how = { blanks: null, lineFeeds: null };
     // The rows of the picture, the line feeds at the end left out.
-    const pictureRows = Math.min(rowsOf(picture(want)).length, wanted.length, gotten.length);
+    const pictureRows = Math.min(wantPicture ? rowStarts(wantPicture).length - 1 : 0, wanted.length, gotten.length);
     for (let r = 0; r < pictureRows; r++) {
         const [a, b] = [trailingBlanks(wanted[r]), trailingBlanks(gotten[r])];
         if (a === b) continue;
         if (how.blanks) how.blanks.rows++;
         else how.blanks = { row: r + 1, want: a, got: b, rows: 1 };
     }
-    const [a, b] = [endingLineFeeds(want.replace(/ +$/gm, "")), endingLineFeeds(got.replace(/ +$/gm, ""))];
+    const [a, b] = [endingLineFeeds(wanted), endingLineFeeds(gotten)];
     if (a !== b) how.lineFeeds = { want: a, got: b };
-    return { verdict: "same-picture", how };
+    return { verdict: "same-picture", how, ...found };
 }

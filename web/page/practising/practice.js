@@ -10,13 +10,13 @@
 // verdict is said in words (verdict_words.js), and set last. An attempt
 // checked the same, or the same picture, and drawn the way chosen is kept
 // as solved (progress.js).
-import { STOPPED, element, loadPart, loadedPart, text } from "../running/index.js";
-import { casesHtml } from "./cases.js";
+import { STOPPED, element, escapeHtml, loadPart, loadedPart, text } from "../running/index.js";
+import { casesHtml, showCases } from "./cases.js";
 import { COUNTS, checkAttempt, inputsOf, typedFor } from "./check.js";
 import { keepSolved } from "./progress.js";
 import { startingProgram } from "./starting_programs.js";
 import { targetOf } from "./target.js";
-import { firstDifference, oddEnd, verdictSaid, wayJudged } from "./verdict_words.js";
+import { failureHtml, firstDifference, verdictSaid, wayJudged } from "./verdict_words.js";
 import { WAYS } from "./way.js";
 
 /** @typedef {import("./way.js").Way} Way */
@@ -102,7 +102,7 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
 <p class="verdict" data-verdict="" aria-live="polite"></p>
 <p class="way-check" data-way-check hidden></p>
 <p class="first-difference" data-first-difference hidden></p>
-<p class="run-end" hidden></p>
+<p class="failure" data-failure hidden></p>
 <div class="cases"></div>
 </div>`;
     element(section, ".listing").after(panel);
@@ -113,7 +113,7 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
     const verdictLine = part("[data-verdict]");
     const wayLine = part("[data-way-check]");
     const firstLine = part("[data-first-difference]");
-    const endLine = part(".run-end");
+    const failureLine = part("[data-failure]");
     const casesBox = part(".cases");
 
     /**
@@ -150,23 +150,30 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
         const [source, by] = [editor.source(), way];
         verdictLine.dataset.verdict = "";
         verdictLine.textContent = "";
-        wayLine.hidden = firstLine.hidden = endLine.hidden = true;
+        wayLine.hidden = firstLine.hidden = failureLine.hidden = true;
+        delete failureLine.dataset.line;
         checkButton.disabled = true;
         part(".checking").textContent = text("checking");
         try {
             const wanted = await targets;
-            casesBox.innerHTML = casesHtml(name, wanted, null, "");
+            casesBox.innerHTML = casesHtml(name, wanted, null);
             const check = await checkAttempt(editing, editor, name, by, source, wanted);
             if (check === "not-compiled") say(check, text("verdict_not_compiled"));
             if (check === null || check === "not-compiled") return null;
-            casesBox.innerHTML = casesHtml(name, wanted, check, await addressOf(by, source));
-            const first = check.cases.find((done) => done.judgement?.verdict === "differs");
+            const address = await addressOf(by, source);
+            await showCases(casesBox, name, wanted, check, address);
+            const first = check.cases.find((done) => done.judgement && done.judgement.verdict !== "same");
             if (first) {
                 const where = name === "stairprompt" ? text("case_prefix", { input: first.input }) : "";
                 show(firstLine, where + firstDifference(first));
             }
-            const end = oddEnd(name, check);
-            if (end) show(endLine, end);
+            const failed = check.cases.find((done) => done.judgement && done.failure);
+            if (failed?.failure) {
+                const where = name === "stairprompt" ? text("case_prefix", { input: failed.input }) : "";
+                failureLine.innerHTML = escapeHtml(where) + failureHtml(failed.failure, address);
+                if (failed.failure.line !== undefined) failureLine.dataset.line = String(failed.failure.line);
+                failureLine.hidden = false;
+            }
             if (check.verdict === "same" || check.verdict === "same-picture") {
                 const { yes, said } = wayJudged(check);
                 wayLine.dataset.wayCheck = yes ? "yes" : "no";
@@ -265,7 +272,7 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
         if (link instanceof HTMLAnchorElement) link.click();
     });
     targets.then((wanted) => {
-        if (!last) casesBox.innerHTML = casesHtml(name, wanted, null, "");
+        if (!last) casesBox.innerHTML = casesHtml(name, wanted, null);
     });
 
     return {

@@ -1,13 +1,14 @@
 // A check's verdict in words, in the page's language: the verdict itself,
 // the first difference, how bytes differ when the picture is the same, how
-// a run ended when not with status 0, and which way it drew.
-import { text } from "../running/index.js";
+// a run failed, and which way it drew.
+import { escapeHtml, text } from "../running/index.js";
 import { verdictOf } from "./check.js";
 import { describe } from "./comparison.js";
 import { judgeWay } from "./way.js";
 
 /** @typedef {import("./check.js").Check} Check */
 /** @typedef {import("./check.js").Case} Case */
+/** @typedef {import("./failure.js").Failure} Failure */
 
 /**
  * N of something, in words: none, one or N.
@@ -21,7 +22,10 @@ const counted = (what, n) => text(`${what}_${n === 0 ? "none" : n === 1 ? "one" 
  * @param {Case} done
  */
 export function firstDifference(done) {
-    return done.judgement?.verdict === "differs" ? describe(done.judgement.differences[0]) : "";
+    const judgement = done.judgement;
+    return judgement && judgement.verdict !== "same" && judgement.differences.length
+        ? describe(judgement.differences[0])
+        : "";
 }
 
 /**
@@ -63,6 +67,7 @@ function samePicture(name, { blanks, lineFeeds }) {
 export function caseVerdict(name, done) {
     const verdict = verdictOf(done);
     if (verdict === "not-ended") return text(`verdict_not_ended_${done.run.end}`, { name, limit: 16 });
+    if (done.failure) return text("verdict_failed", { why: failureWhy(done.failure) });
     if (verdict === "differs") return firstDifference(done);
     return text(`verdict_${verdict.replace("-", "_")}_case`);
 }
@@ -82,27 +87,47 @@ export function verdictSaid(name, { verdict, cases }) {
     }
     if (verdict === "differs") {
         const n = cases.reduce(
-            (sum, done) => sum + (done.judgement?.verdict === "differs" ? done.judgement.differences.length : 0),
+            (sum, done) => sum + (done.judgement?.verdict === "differs" ? done.judgement.count : 0),
             0,
         );
         return text(n === 1 ? "verdict_differs_one" : "verdict_differs", { name, n });
     }
+    const failed = cases.find((done) => done.judgement && done.failure);
+    if (verdict === "failed" && failed?.failure) return text("verdict_failed", { why: failureWhy(failed.failure) });
     const stopped = /** @type {Case} */ (cases.find((done) => !done.judgement));
     return text(`verdict_not_ended_${stopped.run.end}`, { name, limit: 16 });
 }
 
 /**
- * How a run of CHECK ended, in words, when it crashed or ended with a
- * status other than 0; or null.
- * @param {string} name
- * @param {Check} check
+ * Why a run failed, in words: the status it returned, or the trap that
+ * ended it, with how deep the calls went when its stack ran out.
+ * @param {Failure} failure
  */
-export function oddEnd(name, { cases }) {
-    const odd = cases.find(
-        (done) => done.run.end === "crashed" || (done.run.end === "exited" && done.run.said !== "0"),
-    );
-    if (!odd) return null;
-    return text(odd.run.end === "crashed" ? "run_crashed" : "run_status", { said: odd.run.said, name });
+export function failureWhy({ status, trap, said, depth, fn, calls }) {
+    if (trap === undefined) return text("failure_status", { status: String(status) });
+    if (trap === "stack" && depth) return text("failure_stack_calls", { depth, fn, calls });
+    if (trap === "other") return text("failure_other", { said });
+    return text(`failure_${trap}`);
+}
+
+/**
+ * A failure in full, as HTML: why, and for a trap the line where it
+ * happened, leading to its step at ADDRESS; then that an online judge
+ * would call it a runtime error.
+ * @param {Failure} failure
+ * @param {string} address
+ */
+export function failureHtml(failure, address) {
+    const why = escapeHtml(failureWhy(failure));
+    const link = (/** @type {number} */ step) =>
+        `<a href="${escapeHtml(`${address}/step/${step}`)}">${text("step_link", { k: step })}</a>`;
+    const where =
+        failure.line !== undefined && failure.step !== undefined
+            ? text("failure_at_line", { line: failure.line, step: link(failure.step) })
+            : failure.step !== undefined
+              ? text("failure_at_step", { step: link(failure.step) })
+              : "";
+    return `${text("failure_said", { why, where })} ${text("runtime_error")}`;
 }
 
 /**

@@ -13,16 +13,25 @@
 // characters each step stored into the program's arrays of characters,
 // for a view of its canvas (canvases.js).
 //
-// makeRecorder(table, { cap, send, watch }) answers { imports, attach,
-// write, read, finish }: imports.record are the hooks; attach(memory) is
-// called once the program has its memory; write(bytes) and read(bytes) are
-// told what the program writes and reads; finish() ends the recording.
-// With watch, it also looks for each picture the program writes in what it
-// had stored before it (stored_pictures.js), and its facts say what it
-// found. Finished
-// steps go to send(steps) some thousands at a time. The recording stops
-// once it holds cap steps: the hook that would begin the next one throws
-// CAPPED.
+// makeRecorder(table, { cap, send, watch, from, bytes, until }) answers
+// { imports, attach, write, read, finish }: imports.record are the hooks;
+// attach(memory) is called once the program has its memory; write(bytes)
+// and read(bytes) are told what the program writes and reads; finish()
+// ends the recording. With watch, it also looks for each picture the
+// program writes in what it had stored before it (stored_pictures.js), and
+// its facts say what it found. Finished steps go to send(steps) some
+// thousands at a time. The recording stops once it holds cap steps, or
+// once the clock passes until: the hook that would begin the next step
+// throws CAPPED.
+//
+// A long run is recorded from a step of its own: the first `from` steps are
+// only counted, as fast as the hooks can be, and the recording begins with
+// one step that stands for them all: the calls under way at its end, with
+// their values, and the last of what they wrote (windowed). Its facts say
+// from which step it holds, how many steps the run took if it ended, where
+// a crash left it (the line, and the calls under way), and the step that
+// wrote each byte of its output that `bytes` asks about, counted or
+// recorded.
 //
 // It is a script of its own, recorder.js, which the program's worker
 // imports when it first records a run.
@@ -65,10 +74,40 @@ import { pictureWatch } from "./stored_pictures.js";
 export const CAPPED = "capped";
 
 /**
- * @param {Table} table
- * @param {{ cap: number, send: (steps: Step[]) => void, chunk?: number, watch?: boolean }} options
+ * Where a crash left a run: the line of the step under way, the calls
+ * under way, and the innermost one's function, with how many of those
+ * calls are its.
+ * @typedef {import("../playing/recording_format.js").CrashSite} CrashSite
  */
-export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) {
+
+// The most a windowed recording's first step keeps of what was written
+// before it: enough for any screen the player shows.
+const TAIL = 65536;
+
+/**
+ * What a recorder is told besides its table: the most steps it holds, and
+ * where finished ones go, how many at a time; whether it watches the
+ * pictures written; the steps only counted before it records; the bytes of
+ * output whose writers it notes, in order; and the time it stops at, by
+ * the worker's clock.
+ * @typedef {object} RecorderOptions
+ * @property {number} cap
+ * @property {(steps: Step[]) => void} send
+ * @property {number} [chunk]
+ * @property {boolean} [watch]
+ * @property {number} [from]
+ * @property {number[]} [bytes]
+ * @property {number} [until]
+ */
+
+/**
+ * @param {Table} table
+ * @param {RecorderOptions} options
+ */
+export function makeRecorder(
+    table,
+    { cap, send, chunk = 4096, watch = false, from = 0, bytes: asking = [], until = Infinity },
+) {
     /** @type {WebAssembly.Memory} */
     let memory;
     /** @type {DataView | null} */
@@ -109,6 +148,15 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
     let watching = null; // the watch over the pictures written, if asked for
     /** @type {import("../playing/recording_format.js").StoredPicture[] | undefined} */
     let pictures; // what it found, once the run is over
+    let counting = from > 0; // whether steps are only counted, not yet recorded
+    let site = -1; // the site the step under way began at
+    let bytesOut = 0; // the bytes written so far
+    let tail = new Uint8Array(0); // the last of them, while counting
+    const writers = asking.map(() => 0); // the step that wrote each byte asked about
+    let asked = 0; // the first of those not yet written
+    /** @type {CrashSite | undefined} */
+    let crash; // where a crash left the run
+    let ended = false; // whether the run ended, neither capped nor late
 
     // Values, as the build-time recording shows them.
     /** @param {number} code */
@@ -301,7 +349,9 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
     // Puts the step under way among the finished ones, as the player reads
     // it: [line, bytes, operations, notes], the empty ones at its end left off.
     function close() {
-        if (step.text && read != null) step.notes.s = read;
+        // A store among the steps only counted is one the first step held
+        // stands for.
+        if (step.text && read != null) step.notes.s = from > 0 ? Math.max(read - from + 1, 1) : read;
         const stored = canvases.take();
         if (stored.length) step.notes.c = stored;
         const line = /** @type {number} */ (step.line);
@@ -317,16 +367,66 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
         finished++;
     }
 
+    // The step that stands for those only counted, as the recording's first:
+    // it calls, anew, each call under way, with the values of its arguments
+    // and of the locals in view, and writes the last of what was written,
+    // from the start of a line.
+    function window() {
+        /** @type {Operation[]} */
+        const ops = [];
+        frames.forEach((frame, depth) => {
+            if (!order.has(frame.fn)) order.set(frame.fn, order.size);
+            /** @type {[1, number, ...Value[]]} */
+            const entry = [1, /** @type {number} */ (order.get(frame.fn))];
+            frame.shown = new Map();
+            for (const variable of argumentsOf[frame.fn]) {
+                const address = frame.at.get(variable);
+                const value = address !== undefined ? valueAt(variable, address) : "?";
+                entry.push(value);
+                frame.shown.set(variable, value);
+            }
+            ops.push(entry);
+            frame.entry = null;
+            for (const [variable, address] of frame.at) {
+                const { name, scope, arg } = table.variables[variable];
+                if (arg >= 0 || !encloses(scope, frame.scope)) continue;
+                const value = valueAt(variable, address);
+                frame.shown.set(variable, value);
+                ops.push([2, depth, name, value]);
+            }
+        });
+        lowest = frames.length - 1;
+        const start = tail.indexOf(0x0a) + 1;
+        const text = output.decode(start > 0 && tail.length >= TAIL ? tail.subarray(start) : tail, { stream: true });
+        const [file, line] = site >= 0 ? table.sites[site] : [0, 1];
+        outbox.push([file ? [file, line] : line, text, ops]);
+        tail = new Uint8Array(0);
+    }
+
     /**
-     * Ends the step under way and begins one at SITE in the call at DEPTH.
-     * @param {number} site
+     * Ends the step under way and begins one at site AT in the call at DEPTH.
+     * @param {number} at
      * @param {number} depth
      * @param {boolean} continuing
      */
-    function begin(site, depth, continuing) {
-        if (pieces) gatheredBytes();
-        settle();
-        if (step.depth >= 0) {
+    function begin(at, depth, continuing) {
+        if (counting) {
+            if (step.depth >= 0) finished++;
+            if ((finished & 4095) === 0 && performance.now() > until) throw CAPPED;
+            if (finished < from) {
+                step.depth = depth;
+                site = at;
+                visited[at] = finished + 1;
+                read = null;
+                returned = null;
+                return;
+            }
+            window();
+        } else {
+            if (pieces) gatheredBytes();
+            settle();
+        }
+        if (step.depth >= 0 && !counting) {
             close();
             // A batch at a time, and at least ten a second, so that a run
             // that is stopped has most of its steps with the page already.
@@ -334,9 +434,11 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
                 send(outbox.splice(0));
                 sent = performance.now();
             }
-            if (finished >= cap) throw CAPPED;
+            if (finished - from >= cap || ((finished & 4095) === 0 && performance.now() > until)) throw CAPPED;
         }
-        const [file, line] = table.sites[site];
+        counting = false;
+        site = at;
+        const [file, line] = table.sites[at];
         step = {
             ops: step.depth >= 0 ? [] : step.ops,
             text: step.depth >= 0 ? "" : step.text,
@@ -346,7 +448,7 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
             line,
         };
         if (continuing) step.notes.R = 1;
-        visited[site] = finished + 1;
+        visited[at] = finished + 1;
         read = null;
         returned = null;
     }
@@ -354,6 +456,12 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
     /** @param {number | bigint | undefined} value */
     function leave(value) {
         const frame = /** @type {Frame} */ (frames.pop());
+        if (counting) {
+            returned = {
+                value: frames.length > 0 && table.functions[frame.fn].returns !== null && value !== undefined,
+            };
+            return;
+        }
         step.ops.push([0, 1]);
         // What main returns is the exit status, not shown as a call's.
         const kind = frames.length ? table.functions[frame.fn].returns : null;
@@ -367,6 +475,10 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
     const hooks = {
         /** @param {number} fn */
         enter(fn) {
+            if (counting) {
+                frames.push({ fn, at: new Map(), shown: new Map(), scope: -1, line: null, entry: null });
+                return;
+            }
             if (!order.has(fn)) order.set(fn, order.size);
             /** @type {[1, number, ...Value[]]} */
             const entry = [1, /** @type {number} */ (order.get(fn))];
@@ -409,10 +521,11 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
         leave_ptr: leave,
         /** @param {number} address */
         load(address) {
-            read = storedAt.get(address);
+            if (!counting) read = storedAt.get(address);
         },
         /** @param {number} address */
         store(address) {
+            if (counting) return;
             storedAt.set(address, finished + 1);
             canvases.store(address, data().getUint8(address));
         },
@@ -443,6 +556,19 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
         /** @param {Uint8Array} bytes */
         write(bytes) {
             watching?.write(bytes);
+            const end = bytesOut + bytes.length;
+            for (; asked < asking.length && asking[asked] < end; asked++) writers[asked] = finished + 1;
+            bytesOut = end;
+            if (counting) {
+                const kept = new Uint8Array(Math.min(tail.length + bytes.length, TAIL));
+                kept.set(
+                    bytes.subarray(Math.max(0, bytes.length - kept.length)),
+                    Math.max(0, kept.length - bytes.length),
+                );
+                if (kept.length > bytes.length) kept.set(tail.subarray(tail.length - (kept.length - bytes.length)));
+                tail = kept;
+                return;
+            }
             if (!pieces) {
                 step.text += output.decode(bytes, { stream: true });
                 return;
@@ -477,15 +603,35 @@ export function makeRecorder(table, { cap, send, chunk = 4096, watch = false }) 
             ]),
             ...(pictures ? { pictures } : {}),
             ...(canvases.canvases().length ? { canvases: canvases.canvases() } : {}),
+            ...(from > 0 ? { numbers: [[1, from]] } : {}),
+            ...(ended ? { total: finished } : {}),
+            ...(crash ? { crash } : {}),
+            ...(asking.length ? { writers } : {}),
         }),
         // Ends the recording: the step under way is its last, unless the
-        // cap ended it; calls still under way end with it.
-        /** @param {boolean} capped */
-        finish(capped) {
-            if (!capped && step.depth >= 0) {
+        // cap ended it; calls still under way end with it, unless it
+        // crashed, where they stand as the crash left them.
+        /** @param {{ capped: boolean, crashed?: boolean }} how */
+        finish({ capped, crashed = false }) {
+            ended = !capped;
+            if (crashed && step.depth >= 0) {
+                const names = frames.map(({ fn }) => table.functions[fn].name);
+                const innermost = names.at(-1) ?? "";
+                const [file, line] = table.sites[site];
+                crash = {
+                    line: file ? [file, line] : line,
+                    step: finished + 1,
+                    depth: frames.length,
+                    fn: innermost,
+                    calls: names.filter((name) => name === innermost).length,
+                };
+            }
+            if (counting && !capped && step.depth >= 0) finished++;
+            else if (!capped && step.depth >= 0) {
                 if (pieces && memory) gatheredBytes();
-                if (frames.length) step.ops.push([0, frames.length]);
-                frames.length = 0;
+                if (frames.length && !crashed) step.ops.push([0, frames.length]);
+                if (!crashed) frames.length = 0;
+                settle();
                 close();
             }
             pictures = watching?.pictures().map((picture) => ({

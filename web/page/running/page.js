@@ -47,6 +47,10 @@ import { STOPPED, startProgram } from "./wasi.js";
 // have its style worked out before it is first painted.
 const monospace = () => getComputedStyle(document.documentElement).getPropertyValue("--monospace").trim();
 
+// The most of a write the terminal is given at once: it parses each piece
+// whole before it looks at the time, and yields to the page between pieces.
+const PIECE = 4096;
+
 // Output to a terminal that never runs ahead of it: a write is handed over at
 // once when the terminal has taken everything before it, and otherwise, in
 // the order written, once it has; write answers with a promise in that case,
@@ -54,6 +58,18 @@ const monospace = () => getComputedStyle(document.documentElement).getPropertyVa
 // has taken everything written.
 /** @param {Terminal} terminal */
 function terminalOutput(terminal) {
+    /**
+     * Gives the terminal DATA, a piece at a time, and then calls TAKEN.
+     * @param {Uint8Array | string} data
+     * @param {() => void} taken
+     */
+    function handOver(data, taken) {
+        for (let at = 0; at < data.length; at += PIECE) {
+            const last = at + PIECE >= data.length;
+            terminal.write(data.slice(at, at + PIECE), last ? taken : undefined);
+        }
+        if (!data.length) terminal.write(data, taken);
+    }
     /** @type {{ data: Uint8Array | string, handedOver: () => void }[]} */
     const waiting = []; // the writes not yet handed over, each with its promise's resolve
     let busy = false; // whether the terminal has a write it has not yet taken
@@ -67,7 +83,7 @@ function terminalOutput(terminal) {
             return;
         }
         queued.handedOver();
-        terminal.write(queued.data, next);
+        handOver(queued.data, next);
     }
     /**
      * @param {Uint8Array | string} data
@@ -76,7 +92,7 @@ function terminalOutput(terminal) {
     function write(data) {
         if (busy) return new Promise((handedOver) => waiting.push({ data, handedOver }));
         busy = true;
-        terminal.write(data, next);
+        handOver(data, next);
         return undefined;
     }
     /** @returns {Promise<void>} */

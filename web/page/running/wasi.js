@@ -33,10 +33,13 @@ export const STOPPED = "stopped";
 
 /**
  * A program started: finished is a promise of its exit status, or of
- * STOPPED once stop() has been called.
+ * STOPPED once stop() has been called; stackPointer() answers where its own
+ * stack stands in its memory, if it tells (a compiled edit's does), which
+ * is below 0 once the stack has run out.
  * @typedef {object} Program
  * @property {Promise<number | typeof STOPPED>} finished
  * @property {() => void} stop
+ * @property {() => number | null} [stackPointer]
  */
 
 /**
@@ -305,5 +308,10 @@ export function startProgram(module, name, io, options = {}) {
         }
     }
 
-    return { finished: run(), stop: () => stopRequested(STOPPED) };
+    const stack = /** @type {{ __stack_pointer?: WebAssembly.Global }} */ (instance.exports).__stack_pointer;
+    return {
+        finished: run(),
+        stop: () => stopRequested(STOPPED),
+        stackPointer: () => (stack ? Number(stack.value) : null),
+    };
 }
