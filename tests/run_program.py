@@ -50,7 +50,10 @@ def run(command, stdin, **how):
 
 def check_output(command, expected_file, stdin):
     with open(expected_file, "rb") as f:
-        expected = f.read()
+        return check_bytes(command, f.read(), stdin)
+
+
+def check_bytes(command, expected, stdin):
     done = run(command, stdin, capture_output=True)
     problems = []
     difference = first_difference(expected, done.stdout)
