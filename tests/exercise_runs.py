@@ -25,20 +25,14 @@ import exercise_pictures
 from emulator import command
 from run_program import VALGRIND, check_bytes, check_write_error
 
-# memcheck runs a program some fifty times slower, so its largest pictures
-# would take minutes; a smaller one of the same exercise runs the same code.
-VALGRIND_BYTES = 2_000_000
-
 
 def check_sizes(name, program, cases, cases_only, valgrind):
     allowed = exercise_pictures.allowed(name)
     sizes = set(cases) if cases_only else set(cases) | set(allowed[:3]) | set(allowed[-2:])
+    how = VALGRIND if valgrind else []
     problems = []
     for n in sorted(sizes):
         expected = exercise_pictures.picture(name, n)
-        if valgrind and len(expected) > VALGRIND_BYTES:
-            continue
-        how = VALGRIND if valgrind else []
         problems += [f"size {n}: {problem}" for problem in check_bytes(how + program, expected, f"{n}\n".encode())]
     return problems
 
