@@ -85,6 +85,37 @@ describe("the verdict on an output", () => {
         ]);
     });
 
+    it("lists every cell of the same picture that differs: each blank missing at a row's end, and the line feed written too early", () => {
+        // apex's rows 1 to 10 end in 10 down to 1 blanks: 55 blanks, and the
+        // line feed of each of those 10 rows written where a blank belongs.
+        const judged = judge(apex, apex.replace(/ +$/gm, ""));
+        assert.ok(judged.verdict === "same-picture");
+        assert.equal(judged.differences.length, 65);
+        assert.equal(judged.count, 65);
+        assert.deepEqual(judged.differences.slice(0, 3), [
+            { row: 1, col: 12, want: " ", got: "\n" },
+            { row: 1, col: 13, want: " ", got: "", gotEnded: "row" },
+            { row: 1, col: 14, want: " ", got: "", gotEnded: "row" },
+        ]);
+        assert.deepEqual(judged.differences.at(-1), { row: 10, col: 22, want: "\n", got: "", gotEnded: "row" });
+    });
+
+    it("lists a last line feed missing, or one too many, as a cell", () => {
+        const short = judge(apex, apex.slice(0, -1));
+        assert.ok(short.verdict === "same-picture");
+        assert.deepEqual(short.differences, [{ row: 11, col: 22, want: "\n", got: "", gotEnded: "output" }]);
+        const long = judge(apex, `${apex}\n`);
+        assert.ok(long.verdict === "same-picture");
+        assert.deepEqual(long.differences, [{ row: 12, col: 1, want: "", got: "\n", wantEnded: "output" }]);
+    });
+
+    it("keeps the first cells that differ, and counts them all", () => {
+        const judged = judge(apex, apex.replaceAll("*", "#"), 5);
+        assert.ok(judged.verdict === "differs");
+        assert.equal(judged.differences.length, 5);
+        assert.equal(judged.count, [...apex].filter((c) => c === "*").length);
+    });
+
     it("counts a Hangul syllable and an escape as one cell each", () => {
         const judged = judge("숫자 : *\n", "숫자 : **\n");
         assert.ok(judged.verdict === "differs");

@@ -42,7 +42,9 @@ export function growingTerminal(section, terminal) {
             if (code === 0x1b) {
                 /* eslint-disable no-control-regex -- a control sequence begins with ESC */
                 const move = /^\x1b\[(\d*);(\d*)[fH]/.exec(written.slice(i, i + 16));
-                const other = /** @type {RegExpExecArray} */ (/^\x1b(?:\[[\d;?]*[@-~])?/.exec(written.slice(i, i + 16)));
+                const other = /** @type {RegExpExecArray} */ (
+                    /^\x1b(?:\[[\d;?]*[@-~])?/.exec(written.slice(i, i + 16))
+                );
                 /* eslint-enable no-control-regex */
                 if (move) {
                     row = Math.max(Number(move[1]), 1) - 1;

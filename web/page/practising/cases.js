@@ -6,7 +6,9 @@
 // shown in part, around its first cell that differs; the list holds them
 // all, put in a few hundred at a time, so that the page answers meanwhile.
 import { escapeHtml, reading, text } from "../running/index.js";
-import { inputsOf, verdictOf, writerOf } from "./check.js";
+import { inputsOf } from "./check.js";
+import { verdictOf } from "./verdicts.js";
+import { writerOf } from "./writers.js";
 import { differencesHtml, pictureHtml } from "./comparison.js";
 import { MOST, rowStarts } from "./judge.js";
 import { caseVerdict } from "./verdict_words.js";

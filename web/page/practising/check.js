@@ -8,11 +8,12 @@
 import { recordAttempt, runAttempt } from "./attempt.js";
 import { failureOf, withCrash } from "./failure.js";
 import { joinRecordings } from "./joined_recording.js";
-import { judge, rowStarts } from "./judge.js";
+import { judge } from "./judge.js";
+import { verdictOf, worstOf } from "./verdicts.js";
+import { alignedWriters } from "./writers.js";
 
 /** @typedef {import("./way.js").Way} Way */
 /** @typedef {import("./judge.js").Judgement} Judgement */
-/** @typedef {import("./judge.js").Difference} Difference */
 /** @typedef {import("./attempt.js").AttemptRun} AttemptRun */
 /** @typedef {import("./failure.js").Failure} Failure */
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
@@ -55,10 +56,6 @@ import { judge, rowStarts } from "./judge.js";
 // stairprompt's counts, each a case: none, one, a few, fewer than none and many.
 export const COUNTS = ["0", "1", "5", "-3", "20"];
 
-// The verdicts, the best first: of a run that ended with status 0, of one
-// that failed (another status, or a trap), and of one that did not end.
-export const VERDICTS = ["same", "same-picture", "differs", "failed", "not-ended"];
-
 // The steps a failed run's recording keeps before the step where it
 // failed, when its run is longer than a recording holds.
 const BEFORE_FAILURE = 10000;
@@ -75,21 +72,6 @@ export const inputsOf = (name) => (name === "stairprompt" ? COUNTS : [null]);
  * @param {string | null} input
  */
 export const typedFor = (input) => (input === null ? "" : `${input}\n`);
-
-/**
- * The verdict on a case.
- * @param {Case} done
- */
-export function verdictOf(done) {
-    if (!done.judgement) return "not-ended";
-    return done.failure ? "failed" : done.judgement.verdict;
-}
-
-/**
- * The worst of VERDICTS.
- * @param {string[]} verdicts
- */
-export const worstOf = (verdicts) => verdicts.reduce((a, b) => (VERDICTS.indexOf(a) >= VERDICTS.indexOf(b) ? a : b));
 
 /**
  * Checks SOURCE, what EDITOR holds, drawing NAME's picture by WAY, against
@@ -181,38 +163,4 @@ async function record(editing, editor, name, cases) {
         if (done.failure) done.failure = withCrash(done.failure, held, shownStarts[i]);
     });
     return recording;
-}
-
-/**
- * The writers of a windowed run's characters, WRITERS, lined up with its
- * OUTPUT: the run's last characters are the output's last, and those
- * written before its window are known by none.
- * @param {number[]} writers
- * @param {string} output
- */
-function alignedWriters(writers, output) {
-    const missing = Math.max(0, output.length - writers.length);
-    return [...Array.from({ length: missing }, () => 0), ...writers.slice(-output.length)];
-}
-
-/**
- * The step of the checked run that wrote the cell of DIFFERENCE in the case
- * DONE, as numbered; for a cell it did not write, that which wrote the
- * character before it in its row, where the run went another way; and for
- * a row it never wrote, or a character whose writer it does not hold, the
- * case's last step.
- * @param {Case} done
- * @param {Difference} difference
- */
-export function writerOf(done, difference) {
-    const last = done.failure?.step ?? done.last;
-    const starts = rowStarts(done.output);
-    const rows = starts.length - 1;
-    if (difference.row > rows) return last;
-    const [start, end] = [starts[difference.row - 1], starts[difference.row]];
-    // The character of the row at the cell's column, or its last before it.
-    let at = start;
-    for (let c = 1; c < difference.col && at < end; c++) at += (done.output.codePointAt(at) ?? 0) > 0xffff ? 2 : 1;
-    if (difference.got === "") at = Math.min(at, end) - 1;
-    return done.writers[at] || last;
 }

@@ -92,8 +92,9 @@ function differences(want, got, most) {
             if (++count > most) continue;
             /** @type {Difference} */
             const difference = { row: r + 1, col: c + 1, want: a[c] ?? "", got: b[c] ?? "" };
-            if (a[c] === undefined) difference.wantEnded = r < want.length ? "row" : "output";
-            if (b[c] === undefined) difference.gotEnded = r < got.length ? "row" : "output";
+            // A row ended by its line feed, or by the end of the output.
+            if (a[c] === undefined) difference.wantEnded = a.at(-1) === "\n" ? "row" : "output";
+            if (b[c] === undefined) difference.gotEnded = b.at(-1) === "\n" ? "row" : "output";
             found.push(difference);
         }
     }

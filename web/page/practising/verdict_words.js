@@ -2,7 +2,7 @@
 // the first difference, how bytes differ when the picture is the same, how
 // a run failed, and which way it drew.
 import { escapeHtml, text } from "../running/index.js";
-import { verdictOf } from "./check.js";
+import { verdictOf } from "./verdicts.js";
 import { describe } from "./comparison.js";
 import { judgeWay } from "./way.js";
 
