@@ -8,7 +8,9 @@
 // and in Firefox one cell of it, the compiler's kept files in Chromium and
 // a browser that keeps nothing in Firefox (kept.mjs), no click lost in
 // Chromium and Firefox (clicks.mjs), Practice in Chromium, one case of it
-// in Firefox, and from disk in every engine (practising.mjs), a shared
+// in Firefox, and from disk in every engine (practising.mjs), what its
+// judge says of rows' ends and of runs that fail in Chromium, and of one
+// trap in Firefox (failing.mjs), a shared
 // edit that shows only the edit in Chromium and Firefox (views.mjs),
 // stepping, values,
 // controls and phone (player.mjs),
@@ -35,6 +37,7 @@ import { keepsNothing, keptCompiler } from "./kept.mjs";
 import { clicks } from "./clicks.mjs";
 import { names } from "./window.mjs";
 import { practice, practiceFromDisk, practiceOneCase } from "./practising.mjs";
+import { failureOneCase, failures, rowEnds } from "./failing.mjs";
 import { branchView, canvasView, readings, sharedEdit } from "./views.mjs";
 
 // The editor's groups: it compiles only over HTTP, and is seen as a phone's
@@ -58,9 +61,18 @@ const editing = (how, browser) =>
               ...(browser === "webkit" ? {} : { clicks, sharedEdit }),
               ...(browser === "chromium" ? { narrowEditor } : {}),
               ...(browser === "chromium"
-                  ? { editedCells, editedCalls, twoRecorders, recordingLimits, keptCompiler, practice }
+                  ? {
+                        editedCells,
+                        editedCalls,
+                        twoRecorders,
+                        recordingLimits,
+                        keptCompiler,
+                        practice,
+                        rowEnds,
+                        failures,
+                    }
                   : browser === "firefox"
-                    ? { editedCells, keepsNothing, practiceOneCase }
+                    ? { editedCells, keepsNothing, practiceOneCase, failureOneCase }
                     : {}),
           };
 

@@ -159,7 +159,7 @@ const attemptAddress = (name, way, source) =>
  * @param {string} address
  * @param {string} [page] the page, from the page's folder
  */
-async function openAt(tab, place, address, page = "") {
+export async function openAt(tab, place, address, page = "") {
     // The page in the other language first, so that the page's own address
     // with another hash is a page loaded anew.
     await tab.goto({ ...place, url: `${place.url}${page ? "" : "ko/index.html"}` });
@@ -176,7 +176,7 @@ async function openAt(tab, place, address, page = "") {
  * @param {string} name
  * @param {string} way
  */
-async function openPractice(tab, name, way) {
+export async function openPractice(tab, name, way) {
     // A player open there, as an earlier group may leave one, covers the
     // section's buttons: a reader closes it first.
     await tab.evaluate((id) => document.querySelector(`#${id} .player .close`)?.click(), name);
@@ -194,7 +194,7 @@ async function openPractice(tab, name, way) {
  * @param {string} name
  * @param {string | null} source
  */
-async function check(tab, name, source) {
+export async function check(tab, name, source) {
     if (source !== null)
         await tab.evaluate(
             (id, text) => {
@@ -217,7 +217,7 @@ async function check(tab, name, source) {
  * @param {Tab} tab
  * @param {string} name
  */
-function judged(tab, name) {
+export function judged(tab, name) {
     return tab.evaluate((id) => {
         const section = document.getElementById(id);
         const verdict = section.querySelector("[data-verdict]:not([data-case])");
@@ -237,6 +237,12 @@ function judged(tab, name) {
             })),
             cases: [...section.querySelectorAll("[data-case]")].map((one) => [one.dataset.input, one.dataset.verdict]),
             lines: [...section.querySelectorAll("[data-diagnostics] li[data-line]")].map((item) => item.dataset.line),
+            failure: (({ hidden, textContent, dataset }) => ({
+                shown: !hidden,
+                said: textContent,
+                line: dataset.line ?? null,
+                href: section.querySelector("[data-failure] a")?.getAttribute("href") ?? "",
+            }))(section.querySelector("[data-failure]")),
         };
     }, name);
 }
