@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""readme_pictures.py README BINDIR PROGRAM...: every program's picture in the
-README, the fenced text block under its "### name" heading, must be what it
-prints now.
+"""readme_pictures.py FILE BINDIR PROGRAM...: every program's picture in FILE
+(docs/pictures.md, or the README for the one it shows), the fenced text block
+under its "### name" heading, must be what it prints now.
 
 stairprompt's block shows a terminal where 5 was typed, the echo of the typed
 line included; drain's block is its first frame, without the cursor sequence.
@@ -17,7 +17,7 @@ FRAME = len(CURSOR) + 11 * 22
 
 
 def printed(program):
-    """What the README should show for the program."""
+    """What the picture should show for the program."""
     if program.endswith("drain"):
         with subprocess.Popen(command(program), stdout=subprocess.PIPE) as child:
             frame = child.stdout.read(FRAME)
@@ -40,7 +40,7 @@ def main():
         if not block:
             problems.append(f"{name}: no picture under a '### {name}' heading")
         elif block.group(1).encode() != printed(f"{bindir}/{name}"):
-            problems.append(f"{name}: the README's picture differs from what it prints")
+            problems.append(f"{name}: the picture in {readme_file} differs from what it prints")
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""recording.py CAST SVG EXPECTED: the README's animated picture of drain
-stays true to the program. The recording's output, read back through the
-terminal's line ending (a line feed arrives as a carriage return and a line
-feed), must be drain's bytes; its eleven frames must come a second apart,
+"""recording.py CAST SVG EXPECTED: the animated picture of drain in
+docs/pictures.md stays true to the program. The recording's output, read back
+through the terminal's line ending (a line feed arrives as a carriage return
+and a line feed), must be drain's bytes; its eleven frames must come a second apart,
 with the program's final pause before the end; and the picture made from it
 must last as long as the recording."""
 import json
