@@ -1,9 +1,12 @@
 # A portable archive, textpictures-VERSION-linux-ARCH.tar.gz: the programs,
 # linked statically and stripped, with their manual pages, README and LICENSE,
 # to unpack and run on any Linux of this architecture, whatever its C library.
+# The documents the README links to go with it, as they stand in the
+# repository, but for the screenshots.
 set(STATIC ON)
 
-install(FILES README.md LICENSE DESTINATION .)
+install(FILES README.md CONTRIBUTING.md LICENSE DESTINATION .)
+install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
 
 # CPack stages the files; packaging/portable_archive.cmake packs them.
 set(CPACK_GENERATOR External)
