@@ -14,7 +14,7 @@ export const RUNAWAY = {
     "writes stars": "#include <cstdio>\nint main() { for (;;) putchar('*'); }\n",
     "loops without writing": "int main() { for (volatile int i = 0;; i++) {} }\n",
     "writes line feeds": "#include <cstdio>\nint main() { for (;;) putchar('\\n'); }\n",
-    "reads": "#include <cstdio>\nint main() { for (;;) getchar(); }\n",
+    reads: "#include <cstdio>\nint main() { for (;;) getchar(); }\n",
 };
 
 // In the page: puts SOURCE in NAME's editor, presses the button BUTTON, and

@@ -202,6 +202,8 @@ describe("a check's cells and failures, and the steps they lead to", () => {
         const run = { bytes: new Uint8Array(0), end: /** @type {const} */ ("exited"), said: "0", ...end };
         return {
             input: "",
+            typed: "",
+            counted: false,
             target,
             run,
             output,

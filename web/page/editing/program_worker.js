@@ -63,6 +63,7 @@ let answer = null; // the read waiting for a typed line
 /** @type {Uint8Array | null} */
 let given = null; // the input the run was given whole, if it was
 let most = Infinity; // the most bytes the run may write
+let paced = true; // whether its writes wait for the page to take those before
 let sentBytes = 0; // the bytes it has written
 let over = false; // whether it has written more than it may
 /** @type {import("../running/wasi.js").Program | null} */
@@ -94,7 +95,7 @@ const io = {
             ahead += data.length;
             tell({ write: data }, [data.buffer]);
         };
-        if (ahead < AHEAD) return send();
+        if (ahead < AHEAD || !paced) return send();
         return new Promise((resolve) => {
             handOn = () => {
                 send();
@@ -145,9 +146,11 @@ function recordingIo(recorder) {
         const data = batch.take();
         tell({ write: data }, [data.buffer]);
     };
-    // Its writes go to the page up to the most it may have of them.
+    // Its writes go to the page up to the most it may have of them; one
+    // that may have none keeps none.
     let room = most;
     return {
+        borrows: room === 0,
         flush,
         /** @param {Uint8Array} data */
         write(data) {
@@ -189,6 +192,7 @@ async function run(bytes, name, table, how) {
     let options = { sleeps: how.sleeps ?? true };
     given = how.input ?? null;
     most = how.most ?? Infinity;
+    paced = how.paced ?? true;
     if (table) {
         // A script of its own, recorder.js, beside this one.
         part = await import("../recording/recorder.js");

@@ -17,8 +17,10 @@ export {};
 /**
  * How an edited program runs: whether its sleeps take their time (a run
  * that is judged, not watched, need not wait); its input, if it is given
- * whole rather than typed; and the most bytes it may write before it is
- * stopped. Of a recorded run: whether its recorder watches the pictures it
+ * whole rather than typed; the most bytes it may write before it is
+ * stopped; and whether its writes wait for the page to take those before,
+ * as a terminal's must (paced), or go as fast as it writes them, as a
+ * judged run's may. Of a recorded run: whether its recorder watches the pictures it
  * writes, to say whether each stood in memory before it was written; the
  * most steps it holds, and the steps only counted before them; the bytes of
  * output whose writers it notes, in order; and the milliseconds after
@@ -27,6 +29,7 @@ export {};
  * @property {boolean} [sleeps]
  * @property {Uint8Array} [input]
  * @property {number} [most]
+ * @property {boolean} [paced]
  * @property {boolean} [watch]
  * @property {number} [cap]
  * @property {number} [from]

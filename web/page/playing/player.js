@@ -129,16 +129,18 @@ function makePlayer(section, recording, edit) {
     const notes = edit
         ? `<p class="player-note">${edit.note ?? text("edited_player_note", { name, typed })}</p>
 <p class="player-note"${recording.capped ? " data-capped" : ""}>${
-              numbers.windowed
-                  ? text("recording_window", {
-                        from: numbers.shown(1),
-                        to: numbers.shown(total),
-                        total: recording.total ?? "?",
-                        end: escapeHtml(edit.end),
-                    })
-                  : recording.capped
-                    ? text("recording_capped", { n: total })
-                    : text("recording_ended", { n: total, end: escapeHtml(edit.end) })
+              numbers.windowed && recording.capped
+                  ? text("recording_window_part", { from: numbers.shown(1), to: numbers.shown(total) })
+                  : numbers.windowed
+                    ? text("recording_window", {
+                          from: numbers.shown(1),
+                          to: numbers.shown(total),
+                          total: recording.total ?? "?",
+                          end: escapeHtml(edit.end),
+                      })
+                    : recording.capped
+                      ? text("recording_capped", { n: total })
+                      : text("recording_ended", { n: total, end: escapeHtml(edit.end) })
           }</p>`
         : `<p class="player-note">${text("player_note", { name, typed })}</p>`;
 

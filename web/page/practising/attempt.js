@@ -1,9 +1,10 @@
 // An attempt run to be judged: the learner's program, compiled, run in a
 // worker of its own as an edit's is (the editor's startEditedProgram), given
 // its case's input whole and then the end of input, its sleeps ending at
-// once. A run that goes on past 10 seconds, or writes more than 16 times
-// the target's bytes, is stopped; the worker stops it at that byte itself,
-// so that the page is never handed more. Its run recorded, for the way it
+// once. A run that goes on past its case's time (10 seconds unless the case
+// gives longer), or writes more than 16 times the target's bytes (or, of a
+// target of megabytes, 16 MiB more than it), is stopped; the worker stops
+// it at that byte itself, so that the page is never handed more. Its run recorded, for the way it
 // drew and for the steps that wrote each cell, is a second run of the
 // program compiled to record it, with the same input.
 import { joined } from "./target.js";
@@ -14,9 +15,10 @@ import { joined } from "./target.js";
 /** @typedef {import("../editing/run_messages.js").RunOptions} RunOptions */
 
 // The longest a run may take, in milliseconds, and how many times the
-// target's bytes it may write.
+// target's bytes it may write, and how many more at most.
 export const LONGEST = 10000;
 export const MOST_TIMES = 16;
+const MOST_MORE = 16 * 1024 * 1024;
 
 /**
  * How a run ended: with its exit status or the crash that ended it, or
@@ -28,23 +30,26 @@ export const MOST_TIMES = 16;
  * @property {"exited" | "crashed" | "time" | "bytes"} end
  * @property {string} said the exit status, or what ended it
  * @property {string} [trap]
+ * @property {number} [longest] the longest it might take, in ms
  */
 
 /**
  * Runs the compiled PROGRAM under NAME with INPUT, stopping it once it
- * goes on too long or writes more than MOST_TIMES times TARGET's bytes.
+ * goes on past LONGEST ms or writes more than MOST_TIMES times TARGET's
+ * bytes.
  * @param {Editing} editing
  * @param {Uint8Array<ArrayBuffer>} program
  * @param {string} name
  * @param {string} input
  * @param {number} target
+ * @param {number} [longest]
  * @returns {Promise<AttemptRun>}
  */
-export async function runAttempt(editing, program, name, input, target) {
+export async function runAttempt(editing, program, name, input, target, longest = LONGEST) {
     /** @type {Uint8Array[]} */
     const written = [];
     let size = 0;
-    const most = MOST_TIMES * Math.max(target, 1);
+    const most = Math.min(MOST_TIMES * Math.max(target, 1), target + MOST_MORE);
     /** @type {AttemptRun["end"] | null} */
     let stopped = null;
     const run = editing.startEditedProgram(
@@ -59,15 +64,16 @@ export async function runAttempt(editing, program, name, input, target) {
             read: () => new Uint8Array(0),
         },
         null,
-        { sleeps: false, input: new TextEncoder().encode(input), most },
+        { sleeps: false, input: new TextEncoder().encode(input), most, paced: false },
     );
     const timer = setTimeout(() => {
         stopped ??= "time";
         run.stop();
-    }, LONGEST);
+    }, longest);
     try {
         const status = await run.finished;
-        return { bytes: joined(written).subarray(0, most + 1), end: stopped ?? "exited", said: String(status) };
+        const end = stopped ?? "exited";
+        return { bytes: joined(written).subarray(0, most + 1), end, said: String(status), longest };
     } catch (error) {
         const { message, kind } = /** @type {Error & { kind?: string }} */ (error);
         return { bytes: joined(written), end: "crashed", said: message, trap: kind ?? "other" };
@@ -101,10 +107,13 @@ export async function recordAttempt(editing, program, table, name, input, how = 
     // The recorder stops itself when it is late; this is for a worker that
     // cannot tell it.
     let late = false;
-    const timer = setTimeout(() => {
-        late = true;
-        run.stop();
-    }, 2 * LONGEST);
+    const timer = setTimeout(
+        () => {
+            late = true;
+            run.stop();
+        },
+        2 * (how.longest ?? LONGEST),
+    );
     await run.finished.catch(() => {});
     clearTimeout(timer);
     const recording = /** @type {Recording} */ ({ program: name, ...run.recording });

@@ -1,12 +1,12 @@
-// The cases of a picture, as Practice shows them: each target's output,
-// and, once checked, the attempt's beside it, the cells that differ marked
-// in both (comparison.js) and listed, each linked to the step of the
-// checked run that wrote it. stairprompt's cases each say the count they
-// are typed, and their own verdict. A picture too large to show whole is
-// shown in part, around its first cell that differs; the list holds them
-// all, put in a few hundred at a time, so that the page answers meanwhile.
+// The cases of a check, as Practice and the exercises show them: each
+// target's output, and, once checked, the attempt's beside it, the cells
+// that differ marked in both (comparison.js) and listed, each linked to the
+// step of the checked run that wrote it. A case that is typed something
+// says what, and its own verdict; a hidden one shows nothing of itself
+// until it is checked. A picture too large to show whole is shown in part,
+// around its first cell that differs; the list holds them all, put in a few
+// hundred at a time, so that the page answers meanwhile.
 import { escapeHtml, reading, text } from "../running/index.js";
-import { inputsOf } from "./check.js";
 import { verdictOf } from "./verdicts.js";
 import { writerOf } from "./writers.js";
 import { differencesHtml, pictureHtml } from "./comparison.js";
@@ -36,28 +36,40 @@ const differencesOf = (done) =>
     done?.judgement && done.judgement.verdict !== "same" ? done.judgement.differences : [];
 
 /**
- * NAME's cases: each of WANTED, the targets' outputs, with what CHECK
- * found of it if checked, its lists of cells left empty for showCases.
- * @param {string} name
- * @param {string[]} wanted
+ * A case as it is shown: its heading (HTML), if it has one, and the
+ * attributes its box carries (data-case and those after it), if any; its
+ * target, and that target's caption (HTML); and whether it is hidden until
+ * checked; and the name its verdict's words give what it is checked against.
+ * @typedef {object} ShownCase
+ * @property {string} name
+ * @property {string | null} heading
+ * @property {string | null} attributes
+ * @property {string} target
+ * @property {string} caption
+ * @property {boolean} [hidden]
+ */
+
+/**
+ * The cases SHOWN, each with what CHECK found of it if checked, its lists
+ * of cells left empty for showCases.
+ * @param {ShownCase[]} shown
  * @param {Check | null} check
  */
-export function casesHtml(name, wanted, check) {
-    return wanted.map((target, i) => caseHtml(name, target, inputsOf(name)[i], check?.cases[i])).join("\n");
+export function casesHtml(shown, check) {
+    return shown.map((one, i) => caseHtml(one, check?.cases[i])).join("\n");
 }
 
 /**
- * Shows NAME's cases in BOX, as CHECK found them, each cell that differs
- * leading to its step at ADDRESS, the attempt's own; answers once every
- * list is in.
+ * Shows the cases SHOWN in BOX, as CHECK found them, each cell that
+ * differs leading to its step at ADDRESS, the attempt's own; answers once
+ * every list is in.
  * @param {HTMLElement} box
- * @param {string} name
- * @param {string[]} wanted
+ * @param {ShownCase[]} shown
  * @param {Check} check
  * @param {string} address
  */
-export async function showCases(box, name, wanted, check, address) {
-    box.innerHTML = casesHtml(name, wanted, check);
+export async function showCases(box, shown, check, address) {
+    box.innerHTML = casesHtml(shown, check);
     const lists = box.querySelectorAll("ol.differing-cells");
     let list = 0;
     for (const done of check.cases) {
@@ -136,34 +148,37 @@ function picture(caption, output, differing, window, read = false) {
 }
 
 /**
- * A case of NAME's: its TARGET, the INPUT it is typed, if any, and, once
- * checked (DONE), what the attempt wrote, with its verdict and an empty
- * list for its cells that differ.
- * @param {string} name
- * @param {string} target
- * @param {string | null} input
+ * A case, as SHOWN says, and, once checked (DONE), what the attempt wrote,
+ * with its verdict and an empty list for its cells that differ.
+ * @param {ShownCase} shown
  * @param {Case | undefined} done
  */
-function caseHtml(name, target, input, done) {
+function caseHtml({ name, heading, attributes, target, caption, hidden = false }, done) {
     const found = differencesOf(done);
-    const differing = new Set(found.map(({ row, col }) => `${row},${col}`));
+    const verdict = done ? ` data-verdict="${verdictOf(done)}"` : "";
+    const head = heading === null ? "" : `<h4>${heading}</h4>\n`;
+    const wrap = (/** @type {string[]} */ parts) =>
+        attributes === null
+            ? `<div class="case">${head}${parts.join("\n")}</div>`
+            : `<div class="case" ${attributes}${verdict}>\n${head}${parts.join("\n")}</div>`;
+    if (hidden && !done) return wrap([`<p class="case-hidden">${text("case_hidden")}</p>`]);
     const { window, said } = windowOf(target, done?.output ?? "", found[0]);
-    const pictures = [
-        picture(text("practice_target", { name: `<code>${name}</code>` }), target, differing, window, true),
-    ];
-    if (done) pictures.push(picture(text("practice_yours"), done.output, differing, window));
-    const parts = [`<div class="pictures">${pictures.join("\n")}</div>`];
-    if (said) parts.push(`<p class="picture-part">${escapeHtml(said)}</p>`);
-    if (input !== null && done) parts.push(`<p class="case-verdict">${escapeHtml(caseVerdict(name, done))}</p>`);
+    /** @type {string[]} */
+    const parts = [];
+    if (done && heading !== null) parts.push(`<p class="case-verdict">${escapeHtml(caseVerdict(name, done))}</p>`);
+    // A hidden case that came out the same shows no more of itself.
+    if (!hidden || found.length) {
+        const differing = new Set(found.map(({ row, col }) => `${row},${col}`));
+        const pictures = [picture(caption, target, differing, window, true)];
+        if (done) pictures.push(picture(text("practice_yours"), done.output, differing, window));
+        parts.push(`<div class="pictures">${pictures.join("\n")}</div>`);
+        if (said) parts.push(`<p class="picture-part">${escapeHtml(said)}</p>`);
+    }
     if (done && found.length) {
         const count = done.judgement && "count" in done.judgement ? done.judgement.count : found.length;
         parts.push(`<ol class="differing-cells"></ol>`);
         if (count > found.length)
             parts.push(`<p class="more-cells">${text("more_cells", { n: count - found.length, most: MOST })}</p>`);
     }
-    if (input === null) return `<div class="case">${parts.join("\n")}</div>`;
-    const verdict = done ? ` data-verdict="${verdictOf(done)}"` : "";
-    return `<div class="case" data-case data-input="${escapeHtml(input)}"${verdict}>
-<h4>${text("case_heading", { input: `<code>${escapeHtml(input)}</code>` })}</h4>
-${parts.join("\n")}</div>`;
+    return wrap(parts);
 }

@@ -1,14 +1,19 @@
 // A check of an attempt: the learner's program compiled, run on each case
-// of its picture (attempt.js) and judged against the target's output for
-// that case (judge.js), what it wrote judged even when the run failed;
-// then, unless a run did not end, compiled to record its run and run again
-// on each case, its recordings joined as one (joined_recording.js), so
-// that each cell the attempt wrote leads to the step that wrote it, and a
-// run that failed to the step where it failed (failure.js).
+// (attempt.js) and judged against that case's target (judge.js), what it
+// wrote judged even when the run failed; then, unless a run did not end,
+// compiled to record its run and run again on each case, its recordings
+// joined as one (joined_recording.js), so that each cell the attempt wrote
+// leads to the step that wrote it, and a run that failed to the step where
+// it failed (failure.js). A case too large to record whole, as a judge's
+// largest sizes are, is counted instead, its recorder noting only the steps
+// that wrote the cells that differ (long_cases.js); its steps are recorded
+// when one is asked for. Practice checks its picture's cases so, and the
+// exercises theirs.
 import { recordAttempt, runAttempt } from "./attempt.js";
 import { failureOf, withCrash } from "./failure.js";
 import { joinRecordings } from "./joined_recording.js";
 import { judge } from "./judge.js";
+import { BIG, countWriters } from "./long_cases.js";
 import { verdictOf, worstOf } from "./verdicts.js";
 import { alignedWriters } from "./writers.js";
 
@@ -19,17 +24,30 @@ import { alignedWriters } from "./writers.js";
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../editing/editor.js").Editor} Editor */
 /** @typedef {typeof import("../editing/index.js")} Editing */
+/** @typedef {import("../editing/compiling.js").Compiled} Compiled */
 
 /**
- * One case of a check: the input typed ("" but for stairprompt), the
- * target's output, the attempt's run and its output, how it was judged
+ * A case to check an attempt on: what names it (a count typed, or ""),
+ * what it is typed, its target, and the longest its run may take, in ms.
+ * @typedef {object} CaseToCheck
+ * @property {string} input
+ * @property {string} typed
+ * @property {string} target
+ * @property {number} [longest]
+ */
+
+/**
+ * One case of a check: the input that names it, and what it was typed;
+ * the target's output, the attempt's run and its output, how it was judged
  * (null when the run did not end), how it failed (null when it ended with
- * status 0, or did not end), where its steps begin in the checked run's
+ * status 0, or did not end); where its steps begin in the checked run's
  * recording, as held and as numbered, how many it holds and the number of
  * its last, and the step that wrote each character (each UTF-16 unit) of
- * its output, as numbered, where it was recorded.
+ * its output, as numbered, where it was recorded; and whether it is held
+ * at all, or only counted, its steps to be recorded when asked for.
  * @typedef {object} Case
  * @property {string} input
+ * @property {string} typed
  * @property {string} target
  * @property {AttemptRun} run
  * @property {string} output
@@ -40,17 +58,20 @@ import { alignedWriters } from "./writers.js";
  * @property {number} steps
  * @property {number} last
  * @property {number[]} writers
+ * @property {boolean} counted
  */
 
 /**
  * A check done: of which source, by which way; its verdict, the worst of
- * its cases'; its cases; and the recording of its runs, one after another.
+ * its cases'; its cases; the recording of its runs, one after another; and
+ * the program compiled to record them, for a case's steps asked for later.
  * @typedef {object} Check
  * @property {string} source
  * @property {Way} way
  * @property {string} verdict
  * @property {Case[]} cases
  * @property {Recording | null} recording
+ * @property {Compiled | null} recorder
  */
 
 // stairprompt's counts, each a case: none, one, a few, fewer than none and many.
@@ -86,19 +107,35 @@ export const typedFor = (input) => (input === null ? "" : `${input}\n`);
  * @param {string[]} wanted
  * @returns {Promise<Check | "not-compiled" | null>}
  */
-export async function checkAttempt(editing, editor, name, way, source, wanted) {
+export function checkAttempt(editing, editor, name, way, source, wanted) {
+    const cases = inputsOf(name).map((input, i) => ({ input: input ?? "", typed: typedFor(input), target: wanted[i] }));
+    return checkCases(editing, editor, name, way, source, cases);
+}
+
+/**
+ * Checks SOURCE, what EDITOR holds, run under NAME, by WAY, on each of
+ * CASES: answers as checkAttempt does.
+ * @param {Editing} editing
+ * @param {Editor} editor
+ * @param {string} name
+ * @param {Way} way
+ * @param {string} source
+ * @param {CaseToCheck[]} toCheck
+ * @returns {Promise<Check | "not-compiled" | null>}
+ */
+export async function checkCases(editing, editor, name, way, source, toCheck) {
     const compiled = await editor.compileEdit(false);
     if (!compiled) return editor.status() === "failed" || editor.status() === "refused" ? "not-compiled" : null;
     const program = /** @type {Uint8Array<ArrayBuffer>} */ (compiled.program);
     /** @type {Case[]} */
     const cases = [];
-    for (const [i, input] of inputsOf(name).entries()) {
-        const target = wanted[i];
-        const run = await runAttempt(editing, program, name, typedFor(input), new TextEncoder().encode(target).length);
+    for (const { input, typed, target, longest } of toCheck) {
+        const run = await runAttempt(editing, program, name, typed, new TextEncoder().encode(target).length, longest);
         const output = new TextDecoder().decode(run.bytes);
         const ended = run.end === "exited" || run.end === "crashed";
         cases.push({
-            input: input ?? "",
+            input,
+            typed,
             target,
             run,
             output,
@@ -109,38 +146,56 @@ export async function checkAttempt(editing, editor, name, way, source, wanted) {
             steps: 0,
             last: 0,
             writers: [],
+            counted: false,
         });
+        // Each case's judgement in a task of its own.
+        await new Promise((next) => setTimeout(next));
     }
     const verdict = worstOf(cases.map(verdictOf));
-    const recording = verdict === "not-ended" ? null : await record(editing, editor, name, cases);
-    return { source, way, verdict, cases, recording };
+    if (verdict === "not-ended") return { source, way, verdict, cases, recording: null, recorder: null };
+    const recorder = await editor.compileEdit(true);
+    const recording = recorder?.program && recorder.table ? await record(editing, recorder, name, cases) : null;
+    return { source, way, verdict, cases, recording, recorder };
 }
 
 /**
  * Records the attempt's run on each case, one after another as one
- * recording; notes in each case where its steps begin and the step that
- * wrote each character of its output, and of a case that failed, where. A
- * run that failed past the steps a recording holds is counted to its end
- * first, and then held from the steps before it failed.
+ * recording, but for a case too large to record whole, which is counted;
+ * notes in each case where its steps begin and the step that wrote each
+ * character of its output (of a counted one, each that a cell that
+ * differs leads to), and of a case that failed, where. A run that failed
+ * past the steps a recording holds is counted to its end first, and then
+ * held from the steps before it failed.
  * @param {Editing} editing
- * @param {Editor} editor
+ * @param {Compiled} compiled
  * @param {string} name
  * @param {Case[]} cases
- * @returns {Promise<Recording | null>}
+ * @returns {Promise<Recording>}
  */
-async function record(editing, editor, name, cases) {
-    const compiled = await editor.compileEdit(true);
-    if (!compiled?.program || !compiled.table) return null;
-    const { program, table } = compiled;
+async function record(editing, compiled, name, cases) {
+    const program = /** @type {Uint8Array<ArrayBuffer>} */ (compiled.program);
+    const table = /** @type {import("../recording/instrument.js").Table} */ (compiled.table);
     /** @type {Recording[]} */
     const recordings = [];
-    for (const [i, input] of inputsOf(name).entries()) {
-        const typed = typedFor(input);
-        let recording = await recordAttempt(editing, program, table, name, typed);
-        if (cases[i].failure && recording.capped) {
-            const counted = await recordAttempt(editing, program, table, name, typed, { from: Infinity, cap: 0 });
+    /** @type {Map<Case, number[]>} */
+    const asked = new Map(); // the characters each counted case's writers were noted for
+    for (const done of cases) {
+        done.counted = done.target.length > BIG || done.output.length > BIG;
+        if (done.counted) {
+            const counted = await countWriters(editing, program, table, name, done);
+            asked.set(done, counted.asked);
+            recordings.push(counted.recording);
+            continue;
+        }
+        let recording = await recordAttempt(editing, program, table, name, done.typed);
+        if (done.failure && recording.capped) {
+            const counted = await recordAttempt(editing, program, table, name, done.typed, {
+                from: Infinity,
+                cap: 0,
+                watch: false,
+            });
             if (counted.total)
-                recording = await recordAttempt(editing, program, table, name, typed, {
+                recording = await recordAttempt(editing, program, table, name, done.typed, {
                     from: Math.max(0, counted.total - BEFORE_FAILURE),
                 });
         }
@@ -149,9 +204,19 @@ async function record(editing, editor, name, cases) {
     const { recording, starts, shownStarts } = joinRecordings(recordings);
     cases.forEach((done, i) => {
         const held = recordings[i];
-        const first = held.numbers?.[0]?.[1] ?? 1;
         done.start = starts[i];
         done.shownStart = shownStarts[i];
+        if (done.failure) done.failure = withCrash(done.failure, held, shownStarts[i]);
+        if (done.counted) {
+            // What the count noted, by the character of the output it asked about.
+            done.writers = [];
+            (held.writers ?? []).forEach((step, k) => {
+                if (step) done.writers[/** @type {number[]} */ (asked.get(done))[k]] = shownStarts[i] + step;
+            });
+            done.last = held.total ? shownStarts[i] + held.total : 0;
+            return;
+        }
+        const first = held.numbers?.[0]?.[1] ?? 1;
         done.steps = held.steps.length;
         done.last = held.steps.length ? shownStarts[i] + first + held.steps.length - 1 : 0;
         // Each character written, by the step that wrote it; a held window
@@ -160,7 +225,6 @@ async function record(editing, editor, name, cases) {
             Array.from({ length: (step[1] ?? "").length }, () => shownStarts[i] + first + k),
         );
         done.writers = held.numbers ? alignedWriters(writers, done.output) : writers;
-        if (done.failure) done.failure = withCrash(done.failure, held, shownStarts[i]);
     });
     return recording;
 }

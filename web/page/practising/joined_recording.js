@@ -9,7 +9,8 @@
 // it; and each run's steps are numbered on from the last step of the run
 // before, a run held from a step of its own (its first held step standing
 // for those before) numbered as its own recording numbers it
-// (../running/step_numbers.js).
+// (../running/step_numbers.js), and the next numbered on from its end,
+// where it is known, even if none of its steps is held.
 
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../playing/recording_format.js").Step} Step */
@@ -44,10 +45,9 @@ export function joinRecordings(recordings) {
         starts.push(start);
         shownStarts.push(shown);
         const first = recording.numbers?.[0]?.[1] ?? 1;
-        if (recording.steps.length) {
-            numbering.push([start + 1, shown + first]);
-            shown += first + recording.steps.length - 1;
-        }
+        if (recording.steps.length) numbering.push([start + 1, shown + first]);
+        // A run numbered to its end where it is known, held or only counted.
+        shown += recording.total ?? (recording.steps.length ? first + recording.steps.length - 1 : 0);
         const renumbered = recording.functions.map((fn) => {
             const key = JSON.stringify(fn);
             if (!numbers.has(key)) {

@@ -136,6 +136,20 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
     /** @type {{ source: string, way: Way, done: Promise<Check | null> } | null} */
     let last = null; // the last check asked for
 
+    /**
+     * The cases as shown, each target one of WANTED.
+     * @param {string[]} wanted
+     * @returns {import("./cases.js").ShownCase[]}
+     */
+    const shownCases = (wanted) =>
+        inputsOf(name).map((input, i) => ({
+            name,
+            heading: input === null ? null : text("case_heading", { input: `<code>${escapeHtml(input)}</code>` }),
+            attributes: input === null ? null : `data-case data-input="${escapeHtml(input)}"`,
+            target: wanted[i],
+            caption: text("practice_target", { name: `<code>${name}</code>` }),
+        }));
+
     // The targets, shown as soon as Practice opens, before any check.
     const targets = Promise.all(
         inputsOf(name).map(async (input) => new TextDecoder().decode(await targetOf(name, typedFor(input)))),
@@ -156,12 +170,12 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
         part(".checking").textContent = text("checking");
         try {
             const wanted = await targets;
-            casesBox.innerHTML = casesHtml(name, wanted, null);
+            casesBox.innerHTML = casesHtml(shownCases(wanted), null);
             const check = await checkAttempt(editing, editor, name, by, source, wanted);
             if (check === "not-compiled") say(check, text("verdict_not_compiled"));
             if (check === null || check === "not-compiled") return null;
             const address = await addressOf(by, source);
-            await showCases(casesBox, name, wanted, check, address);
+            await showCases(casesBox, shownCases(wanted), check, address);
             const first = check.cases.find((done) => done.judgement && done.judgement.verdict !== "same");
             if (first) {
                 const where = name === "stairprompt" ? text("case_prefix", { input: first.input }) : "";
@@ -272,7 +286,7 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
         if (link instanceof HTMLAnchorElement) link.click();
     });
     targets.then((wanted) => {
-        if (!last) casesBox.innerHTML = casesHtml(name, wanted, null);
+        if (!last) casesBox.innerHTML = casesHtml(shownCases(wanted), null);
     });
 
     return {

@@ -18,6 +18,12 @@ import { judgeWay } from "./way.js";
 const counted = (what, n) => text(`${what}_${n === 0 ? "none" : n === 1 ? "one" : "many"}`, { n });
 
 /**
+ * The seconds the case DONE's run might take.
+ * @param {Case} done
+ */
+const seconds = (done) => Math.round((done.run.longest ?? 10000) / 1000);
+
+/**
  * The first cell that differs in the case DONE, in words.
  * @param {Case} done
  */
@@ -66,7 +72,8 @@ function samePicture(name, { blanks, lineFeeds }) {
  */
 export function caseVerdict(name, done) {
     const verdict = verdictOf(done);
-    if (verdict === "not-ended") return text(`verdict_not_ended_${done.run.end}`, { name, limit: 16 });
+    if (verdict === "not-ended")
+        return text(`verdict_not_ended_${done.run.end}`, { name, limit: 16, seconds: seconds(done) });
     if (done.failure) return text("verdict_failed", { why: failureWhy(done.failure) });
     if (verdict === "differs") return firstDifference(done);
     return text(`verdict_${verdict.replace("-", "_")}_case`);
@@ -95,7 +102,7 @@ export function verdictSaid(name, { verdict, cases }) {
     const failed = cases.find((done) => done.judgement && done.failure);
     if (verdict === "failed" && failed?.failure) return text("verdict_failed", { why: failureWhy(failed.failure) });
     const stopped = /** @type {Case} */ (cases.find((done) => !done.judgement));
-    return text(`verdict_not_ended_${stopped.run.end}`, { name, limit: 16 });
+    return text(`verdict_not_ended_${stopped.run.end}`, { name, limit: 16, seconds: seconds(stopped) });
 }
 
 /**

@@ -116,6 +116,10 @@ export function makeRecorder(
     const output = new TextDecoder();
     const input = new TextDecoder();
     const visited = new Int32Array(table.sites.length); // the step each site was last passed in
+    // Each site's file and line as one number, and its scope, looked up at
+    // every line a program runs.
+    const siteKeys = Float64Array.from(table.sites, ([file, line]) => file * 1e6 + line);
+    const siteScopes = Int32Array.from(table.sites, ([, , scope]) => scope);
     const argumentsOf = argumentsByFunction(table);
     /** @type {Map<number, number>} */
     const order = new Map(); // each function's place in the recording, in the order first called
@@ -151,7 +155,8 @@ export function makeRecorder(
     let counting = from > 0; // whether steps are only counted, not yet recorded
     let site = -1; // the site the step under way began at
     let bytesOut = 0; // the bytes written so far
-    let tail = new Uint8Array(0); // the last of them, while counting
+    const tail = new Uint8Array(TAIL); // the last of them, while counting, kept round and round
+    let tailAt = 0; // how many bytes have gone into it
     const writers = asking.map(() => 0); // the step that wrote each byte asked about
     let asked = 0; // the first of those not yet written
     /** @type {CrashSite | undefined} */
@@ -396,11 +401,14 @@ export function makeRecorder(
             }
         });
         lowest = frames.length - 1;
-        const start = tail.indexOf(0x0a) + 1;
-        const text = output.decode(start > 0 && tail.length >= TAIL ? tail.subarray(start) : tail, { stream: true });
+        // The last bytes written, oldest first, from the start of a line.
+        const kept = Math.min(tailAt, TAIL);
+        const last = new Uint8Array(kept);
+        for (let i = 0; i < kept; i++) last[i] = tail[(tailAt - kept + i) % TAIL];
+        const start = kept === TAIL ? last.indexOf(0x0a) + 1 : 0;
+        const text = output.decode(last.subarray(start), { stream: true });
         const [file, line] = site >= 0 ? table.sites[site] : [0, 1];
         outbox.push([file ? [file, line] : line, text, ops]);
-        tail = new Uint8Array(0);
     }
 
     /**
@@ -495,11 +503,10 @@ export function makeRecorder(
         },
         /** @param {number} site */
         line(site) {
-            const frame = frames.at(-1);
+            const frame = frames[frames.length - 1];
             if (!frame) return;
-            const [file, line, scope] = table.sites[site];
-            const key = file * 1e6 + line;
-            frame.scope = scope;
+            const key = siteKeys[site];
+            frame.scope = siteScopes[site];
             if (frame.line === key && visited[site] !== finished + 1) {
                 visited[site] = finished + 1;
                 return;
@@ -560,13 +567,7 @@ export function makeRecorder(
             for (; asked < asking.length && asking[asked] < end; asked++) writers[asked] = finished + 1;
             bytesOut = end;
             if (counting) {
-                const kept = new Uint8Array(Math.min(tail.length + bytes.length, TAIL));
-                kept.set(
-                    bytes.subarray(Math.max(0, bytes.length - kept.length)),
-                    Math.max(0, kept.length - bytes.length),
-                );
-                if (kept.length > bytes.length) kept.set(tail.subarray(tail.length - (kept.length - bytes.length)));
-                tail = kept;
+                for (let i = Math.max(0, bytes.length - TAIL); i < bytes.length; i++) tail[tailAt++ % TAIL] = bytes[i];
                 return;
             }
             if (!pieces) {

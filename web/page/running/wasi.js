@@ -25,10 +25,12 @@ export const STOPPED = "stopped";
 /**
  * Where a program's standard streams go: write(bytes) and read(most) answer
  * at once or with a promise, write with nothing, read with the bytes typed,
- * none at the end of input.
+ * none at the end of input; borrows, if they keep none of the bytes written
+ * once write has returned, and answer it at once.
  * @typedef {object} Io
  * @property {(data: Uint8Array) => Promise<void> | void} write
  * @property {(most: number) => Uint8Array | Promise<Uint8Array>} read
+ * @property {boolean} [borrows]
  */
 
 /**
@@ -92,24 +94,40 @@ export function startProgram(module, name, io, options = {}) {
     /** @type {Promise<typeof STOPPED>} */
     const stopped = new Promise((resolve) => (stopRequested = resolve));
 
-    const view = () => new DataView(memory.buffer);
+    // Views of the program's memory, made anew only once it has grown, which
+    // leaves the old ones empty: a program that writes a byte at a time
+    // calls here millions of times.
+    /** @type {Uint8Array<ArrayBuffer>} */
+    let all = new Uint8Array(0);
+    /** @type {DataView} */
+    let data = new DataView(new ArrayBuffer(0));
+    const view = () => {
+        if (all.length === 0) {
+            all = /** @type {Uint8Array<ArrayBuffer>} */ (new Uint8Array(memory.buffer));
+            data = new DataView(memory.buffer);
+        }
+        return data;
+    };
     /** @param {number} at @param {number} length */
-    const bytes = (at, length) => new Uint8Array(memory.buffer, at, length);
+    const bytes = (at, length) => {
+        view();
+        return all.subarray(at, at + length);
+    };
 
     /**
      * A call that may have to wait: it answers at once, or with a promise.
-     * @template {number[]} A
-     * @param {(...args: A) => Answer} call
-     * @returns {(...args: A) => number}
+     * Each such call (a write, a read, a poll) takes four numbers.
+     * @param {(a: number, b: number, c: number, d: number) => Answer} call
+     * @returns {(a: number, b: number, c: number, d: number) => number}
      */
     function mayWait(call) {
-        return (...args) => {
+        return (a, b, c, d) => {
             if (rewinding) {
                 exports.asyncify_stop_rewind();
                 rewinding = false;
                 return answer;
             }
-            const result = call(...args);
+            const result = call(a, b, c, d);
             if (!(result instanceof Promise)) return result;
             waitingFor = result;
             unwinding = true;
@@ -134,14 +152,31 @@ export function startProgram(module, name, io, options = {}) {
     /** @type {(fd: number, iovs: number, count: number, writtenAt: number) => Answer} */
     function fd_write(fd, iovs, count, writtenAt) {
         if (fd !== 1 && fd !== 2) return ERRNO_BADF;
-        const list = pieces(iovs, count);
-        const data = new Uint8Array(list.reduce((sum, [, length]) => sum + length, 0));
+        // Read as it stands, with no list made: a byte's write comes here
+        // as often as the program writes one.
+        const at = view();
+        let total = 0;
+        for (let i = 0; i < count; i++) total += at.getUint32(iovs + 8 * i + 4, true);
+        at.setUint32(writtenAt, total, true);
+        // Streams that keep nothing they are given are given the bytes where they stand.
+        // (An unbuffered stream's write is its empty buffer and the byte.)
+        if (io.borrows && count <= 2) {
+            const last = iovs + 8 * (count - 1);
+            const lone = count === 1 || at.getUint32(iovs + 4, true) === 0;
+            const from = at.getUint32(lone ? last : iovs, true);
+            if (lone || at.getUint32(last + 4, true) === 0) {
+                io.write(all.subarray(from, from + total));
+                return ERRNO_SUCCESS;
+            }
+        }
+        const data = new Uint8Array(total);
         let filled = 0;
-        for (const [at, length] of list) {
-            data.set(bytes(at, length), filled);
+        for (let i = 0; i < count; i++) {
+            const from = at.getUint32(iovs + 8 * i, true);
+            const length = at.getUint32(iovs + 8 * i + 4, true);
+            if (length) data.set(all.subarray(from, from + length), filled);
             filled += length;
         }
-        view().setUint32(writtenAt, data.length, true);
         const taken = io.write(data);
         return taken ? taken.then(() => ERRNO_SUCCESS) : ERRNO_SUCCESS;
     }
