@@ -8,7 +8,7 @@ import { join, resolve } from "node:path";
 import { describe, it } from "node:test";
 
 import { judge } from "../../web/page/practising/judge.js";
-import { judgeWay } from "../../web/page/practising/way.js";
+import { judgeWay, waysOf } from "../../web/page/practising/way.js";
 import { pictureWatch } from "../../web/page/recording/stored_pictures.js";
 
 const ROOT = resolve(import.meta.dirname, "..", "..");
@@ -172,8 +172,10 @@ describe("the way a recorded run drew", () => {
         assert.equal(judgeWay(through, "recursion").key, "way_recursion_through");
     });
 
-    it("does not take a recursion that wrote nothing, as a canvas's filling", () => {
-        const filled = recording(
+    // main calls star(6), which calls star(3), storing a star if STORES,
+    // and prints the canvas from main once they have returned.
+    const filled = (/** @type {boolean} */ stores) =>
+        recording(
             [
                 ["main", []],
                 ["star", ["size"]],
@@ -181,15 +183,26 @@ describe("the way a recorded run drew", () => {
             [
                 [1, "", [[1, 0]]],
                 [2, "", [[1, 1, 6]]],
-                [3, "", [[1, 1, 3]]],
+                [3, "", [[1, 1, 3]], stores ? { c: [[0, 0, 0, "*"]] } : {}],
                 [4, "", [[0, 2]]],
                 [5, "*"],
                 [5, "*\n"],
             ],
         );
-        const judged = judgeWay(filled, "recursion");
+
+    it("does not take a recursion that neither wrote nor stored a cell", () => {
+        const judged = judgeWay(filled(false), "recursion");
         assert.equal(judged.yes, false);
         assert.equal(judged.key, "way_recursion_not_writing");
+    });
+
+    it("takes a canvas filled by recursion as drawn by recursion, and names both ways", () => {
+        const judged = judgeWay(filled(true), "recursion");
+        assert.deepEqual([judged.yes, judged.key], [true, "way_recursion_filled"]);
+        const canvas = { ...filled(true), pictures: [{ rows: 1, missing: null, at: 64, array: "arr" }] };
+        assert.deepEqual(waysOf(canvas), ["canvas", "recursion"]);
+        assert.deepEqual(waysOf(filled(false)), ["loops"]);
+        assert.equal(waysOf({ ...canvas, capped: true }), null);
     });
 
     // main asks inside(x, y) before each cell: it returns 1, then 0.

@@ -18,7 +18,7 @@ import { inView, sleep, startEvery } from "./section.mjs";
 // laid out only as it comes near, so where the sections themselves stand
 // may change as the page scrolls; what is inside each may not.
 function layout() {
-    return [...document.querySelectorAll("section[id]")].map((section) => {
+    return [...document.querySelectorAll("section[data-program]")].map((section) => {
         const corner = section.getBoundingClientRect();
         /** @param {Element} element */
         const place = (element) => {
@@ -115,7 +115,7 @@ export async function narrow(tab, { browser, place }) {
 export async function wide(tab) {
     await tab.resize(1440, 900);
     const sections = await tab.evaluate(() =>
-        [...document.querySelectorAll("section[id]")].map((section) => {
+        [...document.querySelectorAll("section[data-program]")].map((section) => {
             const run = section.querySelector(".terminal-side")?.getBoundingClientRect();
             const source = section.querySelector(".source-side")?.getBoundingClientRect();
             return /** @type {[string, boolean]} */ ([

@@ -18,7 +18,7 @@ const WANTED = {
 };
 
 function shown() {
-    return [...document.querySelectorAll("section[id]")].map((section) => {
+    return [...document.querySelectorAll("section[data-program]")].map((section) => {
         const screen = section.querySelector(".first-screen");
         const box = screen?.getBoundingClientRect();
         return {

@@ -11,7 +11,7 @@ const ROOT = resolve(import.meta.dirname, "..", "..");
 /** @type {import("./browsers.mjs").Group} */
 export async function colours(tab) {
     const listings = await tab.evaluate(() =>
-        [...document.querySelectorAll("section[id]")].map((section) => ({
+        [...document.querySelectorAll("section[data-program]")].map((section) => ({
             name: section.id,
             path: section.querySelector(".source-name").textContent,
             text: section.querySelector(".listing").textContent,

@@ -93,7 +93,9 @@ export async function inView(tab, name) {
 // waits at each until its program has started and its terminal has rows.
 /** @param {Tab} tab */
 export async function startEvery(tab) {
-    for (const name of await tab.evaluate(() => [...document.querySelectorAll("section[id]")].map((s) => s.id))) {
+    for (const name of await tab.evaluate(() =>
+        [...document.querySelectorAll("section[data-program]")].map((s) => s.id),
+    )) {
         await inView(tab, name);
         await tab.waitFor(
             (id) =>

@@ -257,7 +257,7 @@ export async function readings(tab, { place }) {
     for (const page of ["", "ko/index.html"]) {
         if (page) await tab.goto({ ...place, url: `${place.url.replace(/index\.html$/, "")}${page}` });
         const firsts = await tab.evaluate(() =>
-            [...document.querySelectorAll("section[id]")].map((section) => [
+            [...document.querySelectorAll("section[data-program]")].map((section) => [
                 section.id,
                 section.querySelector(".first-screen")?.textContent ?? "",
                 section.querySelector('[data-picture-reading="first"]')?.textContent ?? "",

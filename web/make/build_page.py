@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""build_page.py OUT SOURCE_ROOT NODE_MODULES NODE FLAGS LICENCES PROGRAM=MODULE=RECORDING...
+"""build_page.py OUT SOURCE_ROOT NODE_MODULES NODE FLAGS LICENCES PROGRAM=MODULE=RECORDING... \
+       [--exercises NAME=MODULE=DEFINITION=SOURCE...]
 
 Makes the web page in OUT, emptied first, in English (index.html) and in
 Korean (ko/index.html), each with a list of contents and one section per
@@ -20,6 +21,13 @@ manual page in that language. The page's editor is CodeMirror, and its
 compiler that of compiler.py, which compiles an edit with the page's own
 build's FLAGS (a list separated by semicolons) and whose licences are
 LICENCES (the same).
+Each exercise of the page's own set, NAME, goes into exercises/NAME.js, a
+script that holds its DEFINITION (its title and statement in both
+languages, the way it asks for, and its cases, each typed its size) and
+its reference program, the MODULE compiled from SOURCE, which the page
+runs to make each case's target: no target is stored in the page. The
+contents list the set, each linked to the page's exercise section, whose
+form makes an exercise of a reader's own.
 The licences of the page, of xterm.js, of CodeMirror and of the compiler go
 with it. Nothing depends on the time or place of the build.
 """
@@ -43,7 +51,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # recording, editing, recording an edit's run, and practising. Its modules
 # are bundled into its scripts (bundle.mjs).
 PAGE = os.path.join(HERE, "..", "page")
-PARTS = ["running", "playing", "editing", "recording", "practising"]
+PARTS = ["running", "playing", "editing", "recording", "practising", "exercising"]
 # The one script the page loads as it opens; the rest it loads when asked.
 SCRIPT = "page.js"
 # The script of the compiler's worker.
@@ -127,6 +135,98 @@ def contents(texts, source_root, lang, paths):
 # A fresh terminal's cursor is already at the top-left corner, where drain's
 # first frame begins by moving it.
 HOME = b"\x1b[0;0f"
+
+
+def load_exercise(definition):
+    """An exercise's definition, from its file: its way, if any, its cases,
+    and its title and statement in every language; one without both stops
+    the build."""
+    with open(definition, "rb") as f:
+        found = tomllib.load(f)
+    name = os.path.basename(definition).removesuffix(".toml")
+    for lang in LANGUAGES:
+        for key in ("title", "statement"):
+            if not found.get(lang, {}).get(key, "").strip():
+                sys.exit(f"build_page.py: the exercise {name} has no {key} in {lang}")
+    return {
+        "way": found.get("way"),
+        "cases": [{"input": f"{case['size']}\n", "hidden": bool(case.get("hidden", False))} for case in found["cases"]],
+        "texts": {lang: {key: found[lang][key].strip() for key in ("title", "statement")} for lang in LANGUAGES},
+    }
+
+
+def exercise_script(name, exercise, module):
+    """exercises/NAME.js: the exercise's definition, and its reference
+    program gzip-compressed (with no time in its header) and in base64,
+    handed to the page when the script loads."""
+    with open(module, "rb") as f:
+        packed = gzip.compress(f.read(), compresslevel=9, mtime=0)
+    return (
+        f"// The exercise {name}, and its reference program compiled to WebAssembly, gzip-compressed, in base64.\n"
+        f'"use strict";\ntextpictures.page.exerciseLoaded("{name}", '
+        f'{json.dumps(exercise, ensure_ascii=False, sort_keys=True)}, "{base64.b64encode(packed).decode()}");\n'
+    )
+
+
+def exercise_list(texts, lang, exercises):
+    """The exercises of the page's own set, in the contents: each linked to
+    the exercise section, saying whether it is solved yet, which the page's
+    script marks from what the browser kept (data-done)."""
+    words = {key: text[lang] for key, text in texts["page"].items()}
+    items = "".join(
+        f'<li data-done="no"><a data-exercise="{name}" href="#exercise/{name}">'
+        f'{html.escape(exercise["texts"][lang]["title"])}</a> '
+        f'<span class="solved">{words["progress_solved"]}</span></li>\n'
+        for name, exercise in exercises
+    )
+    return (
+        f'<div class="exercise-list">\n<h2 id="exercises">{words["exercises_heading"]}</h2>\n'
+        f'<p>{words["exercises_intro"]}</p>\n<ol data-exercises aria-labelledby="exercises">\n{items}</ol>\n</div>\n'
+    )
+
+
+def exercise_section(texts, lang):
+    """The section that shows the exercise open, filled by the page's
+    script, and the form that makes one: its title and statement, the way
+    it asks for, and its cases, each a pasted input and output, or a
+    reference program that makes the outputs; its link is the exercise."""
+    words = {key: text[lang] for key, text in texts["page"].items()}
+    ways = "".join(
+        f'<label><input type="radio" name="way" value="{way}"{" checked" if way == "" else ""}> {label}</label>\n'
+        for way, label in [
+            ("", words["maker_way_any"]),
+            *((way, texts["first"][f"way_name_{way}"][lang]) for way in [*PRACTICE_WAYS, "loops"]),
+        ]
+    )
+    return f"""\
+<section id="exercise" aria-labelledby="exercise-heading">
+<div class="exercise-side">
+<h2 id="exercise-heading">{words["exercise_heading"]}</h2>
+<p class="exercise-intro">{words["exercise_intro"]}</p>
+<div class="exercise-open"></div>
+<div class="kept-box" hidden><h3 id="kept-exercises">{words["kept_heading"]}</h3>
+<ul data-kept-exercises aria-labelledby="kept-exercises"></ul></div>
+<form class="maker" data-exercise-maker>
+<h3>{words["maker_heading"]}</h3>
+<p>{words["maker_intro"]}</p>
+<p><label>{words["maker_title"]}<br><input name="title" size="40"></label></p>
+<p><label>{words["maker_statement"]}<br><textarea name="statement" rows="4" cols="60"></textarea></label></p>
+<fieldset class="ways"><legend>{words["maker_way"]}</legend>
+{ways}</fieldset>
+<p><label>{words["maker_reference"]}<br><textarea name="reference" rows="4" cols="60" spellcheck="false"></textarea></label></p>
+<div class="maker-cases">
+<fieldset data-maker-case><legend>{fill(words["maker_case"], n=1)}</legend>
+<label>{words["maker_input"]}<br><textarea name="input" rows="2" cols="20" spellcheck="false"></textarea></label>
+<label>{words["maker_output"]}<br><textarea name="output" rows="4" cols="40" spellcheck="false"></textarea></label>
+<label><input type="checkbox" name="hidden"> {words["maker_hidden"]}</label>
+</fieldset>
+</div>
+<p><button type="button" data-add-case>{words["maker_add_case"]}</button>
+<a data-exercise-link href="#exercise">{words["maker_link"]}</a></p>
+</form>
+</div>
+</section>
+"""
 
 
 def first_screen(node, module):
@@ -225,7 +325,7 @@ def section(texts, source_root, lang, path, screen, listing):
     # The line feed after <pre> is dropped by HTML, so that the screen's own
     # first line (steeple's is empty) stays.
     return f"""\
-<section id="{name}" data-state="waiting" data-cols="{cols}" data-rows="{rows}">
+<section id="{name}" data-program data-state="waiting" data-cols="{cols}" data-rows="{rows}">
 <div class="terminal-side">
 <h2><code>{name}</code></h2>
 <p class="about">{html.escape(about[0].upper() + about[1:])}.</p>
@@ -261,8 +361,9 @@ EARLY_PRESSES = (
 )
 
 
-def page(texts, source_root, lang, programs, compiler_name, worker_name):
+def page(texts, source_root, lang, programs, exercises, compiler_name, worker_name):
     """The page in LANG: PROGRAMS are (path, first screen, listing);
+    EXERCISES are (name, definition), the page's own set;
     COMPILER_NAME is what the page keeps its compiler's files under, and
     WORKER_NAME the name of the worker that runs it."""
     words = {key: text[lang] for key, text in texts["page"].items()}
@@ -307,10 +408,10 @@ def page(texts, source_root, lang, programs, compiler_name, worker_name):
 {link}<h1>{words['title']}</h1>
 <noscript><p>{words['no_script']}</p></noscript>
 <p>{words['opening']}</p>
-{contents(texts, source_root, lang, paths)}{progress(texts, lang, paths)}<p>{words['usage']}</p>
+{contents(texts, source_root, lang, paths)}{progress(texts, lang, paths)}{exercise_list(texts, lang, exercises)}<p>{words['usage']}</p>
 </header>
 <main>
-{sections}</main>
+{sections}{exercise_section(texts, lang)}</main>
 </body>
 </html>
 """
@@ -349,7 +450,9 @@ def texts_script(texts):
 
 
 def main():
-    out, source_root, node_modules, node, flags, licences, *programs = sys.argv[1:]
+    out, source_root, node_modules, node, flags, licences, *given = sys.argv[1:]
+    programs = given[: given.index("--exercises")] if "--exercises" in given else given
+    set_files = given[len(programs) + 1 :]
     texts = load_texts()
     triples = [program.split("=", 2) for program in programs]
     shutil.rmtree(out, ignore_errors=True)
@@ -380,13 +483,21 @@ def main():
             f.write(program_script(name, module))
         with open(os.path.join(out, "recordings", f"{name}.js"), "w", encoding="utf-8") as f:
             f.write(recording_script(name, recording))
+    os.makedirs(os.path.join(out, "exercises"))
+    exercises = []
+    for entry in set_files:
+        name, module, definition, _ = entry.split("=", 3)
+        exercise = load_exercise(definition)
+        exercises.append((name, exercise))
+        with open(os.path.join(out, "exercises", f"{name}.js"), "w", encoding="utf-8") as f:
+            f.write(exercise_script(name, exercise, module))
     paths = [path for path, _, _ in triples]
     listings = highlighted(node, node_modules, [os.path.join(source_root, f"{path}.cpp") for path in paths])
     programs = [(path, first_screen(node, module), listing) for (path, module, _), listing in zip(triples, listings)]
     for lang, folder in LANGUAGES.items():
         os.makedirs(os.path.join(out, folder), exist_ok=True)
         with open(os.path.join(out, folder, "index.html"), "w", encoding="utf-8") as f:
-            f.write(page(texts, source_root, lang, programs, compiler_name, worker_name))
+            f.write(page(texts, source_root, lang, programs, exercises, compiler_name, worker_name))
 
 
 if __name__ == "__main__":

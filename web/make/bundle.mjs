@@ -54,6 +54,7 @@ const SCRIPTS = [
     { name: "editor", entry: "editing/index.js", global: true, later: true },
     { name: "recording", entry: "recording/index.js", global: true, later: true },
     { name: "practice", entry: "practising/index.js", global: true, later: true },
+    { name: "exercise", entry: "exercising/index.js", global: true, later: true },
     { name: "run_worker", entry: "editing/run_worker.js", format: "esm" },
     {
         name: "program_worker",

@@ -16,10 +16,11 @@ import { PAGE_FOLDER, STOPPED, text } from "../running/index.js";
 /** @typedef {import("./run_messages.js").ToRun} ToRun */
 
 /**
- * An edited program started: a program, and, if it records its run, the
+ * An edited program started: a program; started, a promise kept once its
+ * module is compiled and it begins to run; and, if it records its run, the
  * recording, its steps filled in as they come, so that a run stopped keeps
  * those recorded until then.
- * @typedef {Program & { recording?: Omit<Recording, "program"> }} EditedProgram
+ * @typedef {Program & { started: Promise<void>, recording?: Omit<Recording, "program"> }} EditedProgram
  */
 
 /**
@@ -53,12 +54,18 @@ export function startEditedProgram(program, name, io, table = null, how = {}) {
     };
     /** @param {string} reason */
     const crashed = (reason) => new Error(text("crashed", { reason }));
+    /** @type {() => void} */
+    let begun = () => {};
+    /** @type {Promise<void>} */
+    const started = new Promise((resolve) => (begun = resolve));
     // Its facts come with its first steps.
     const recording = /** @type {Omit<Recording, "program">} */ (/** @type {unknown} */ ({ steps: [], capped: false }));
     /** @param {ToProgram} message @param {Transferable[]} [transfer] */
     const tell = (message, transfer = []) => programWorker.postMessage(message, transfer);
     runWorker.addEventListener("message", (/** @type {MessageEvent<FromRun>} */ { data }) => {
-        if ("steps" in data) {
+        if ("started" in data) {
+            begun();
+        } else if ("steps" in data) {
             for (const step of data.steps) recording.steps.push(step);
             Object.assign(recording, data.facts);
         } else if ("capped" in data) {
@@ -82,5 +89,5 @@ export function startEditedProgram(program, name, io, table = null, how = {}) {
     const channel = new MessageChannel();
     runWorker.postMessage(/** @type {ToRun} */ ({ port: channel.port1 }), [channel.port1]);
     tell({ program: program.slice(), name, record: table, how, port: channel.port2 }, [channel.port2]);
-    return { finished, stop: () => end("resolve", STOPPED), ...(table ? { recording } : {}) };
+    return { finished, started, stop: () => end("resolve", STOPPED), ...(table ? { recording } : {}) };
 }

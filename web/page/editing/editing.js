@@ -59,7 +59,7 @@ async function openEditor(section, source = null, follow = true) {
 async function followEditAddress() {
     const found = /^#(\w+)\/edit\/([\w-]*)(?:\/(?:step\/(\d+)|cell\/(\d+)\/(\d+)))?$/.exec(location.hash);
     const section = found && document.getElementById(found[1]);
-    if (!found || !section || section.tagName !== "SECTION") return;
+    if (!found || !section?.matches("section[data-program]")) return;
     if (!section.classList.contains("editing")) section.scrollIntoView();
     // Until the edit first runs, the section's own program does not, and
     // its terminal says what is being done. A section that has recorded an
@@ -99,7 +99,7 @@ async function followEditAddress() {
     else editor?.run();
 }
 
-for (const section of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll("section[id]"))) {
+for (const section of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll("section[data-program]"))) {
     const edit = element(section, ".edit");
     /** @type {HTMLButtonElement} */
     const reset = element(section, ".reset");

@@ -15,10 +15,11 @@
 // address holds it, and the source an address holds; and, for the
 // recording of an edited run and the runs Practice judges,
 // growingTerminal, startEditedProgram and editedListing, the edited source
-// as the player shows it.
+// as the player shows it; and compileSource, which compiles any source, as
+// an exercise's reference program is.
 export { editAddress, packSource, sourceOfAddress } from "./edit_address.js";
 export { editedListing } from "./edited_listing.js";
 export { startEditedProgram } from "./edited_run.js";
 export { editorOf, learnerEditor, showEditor } from "./editor.js";
 export { growingTerminal } from "./growing_terminal.js";
-export { warmCompiler } from "./compiling.js";
+export { compileSource, warmCompiler } from "./compiling.js";

@@ -216,6 +216,8 @@ async function run(bytes, name, table, how) {
     let program = null;
     try {
         const module = await WebAssembly.compile(bytes);
+        // Its time runs from here, not from the worker's start.
+        tell({ started: true });
         program = startProgram(module, name, recordedIo ?? io, options);
         running = program;
         if (over) program.stop();

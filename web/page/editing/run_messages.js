@@ -45,12 +45,13 @@ export {};
 
 /**
  * What the program's worker tells, and the run's worker passes on to the
- * page: bytes the program wrote; that it reads, at most so many bytes; of a
+ * page: that the program has started, its module compiled; bytes the
+ * program wrote; that it reads, at most so many bytes; of a
  * recorded run, its finished steps with the facts they refer to, some
  * thousands at a time, and at its end the facts again and whether it
  * stopped at its cap; then how the program ended, with its exit status (or
  * STOPPED) or the kind of trap that ended it and what the engine said.
- * @typedef {{ write: Uint8Array } | { read: number } | { steps: import("../playing/recording_format.js").Step[], facts: Facts } | { facts: Facts, capped: boolean } | { exit: number | "stopped" } | { crash: [kind: string, said: string] }} FromRun
+ * @typedef {{ started: true } | { write: Uint8Array } | { read: number } | { steps: import("../playing/recording_format.js").Step[], facts: Facts } | { facts: Facts, capped: boolean } | { exit: number | "stopped" } | { crash: [kind: string, said: string] }} FromRun
  */
 
 /**

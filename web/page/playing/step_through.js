@@ -35,7 +35,7 @@ export async function openPlayer(section, place, own = false) {
 function followAddress() {
     const found = /^#(\w+)\/(?:step\/(\d+)|cell\/(\d+)\/(\d+))$/.exec(location.hash);
     const section = found && document.getElementById(found[1]);
-    if (!found || !section || section.tagName !== "SECTION") return;
+    if (!found || !section?.matches("section[data-program]")) return;
     openPlayer(
         section,
         found[2] !== undefined ? { step: Number(found[2]) } : { cell: [Number(found[3]), Number(found[4])] },
@@ -43,7 +43,7 @@ function followAddress() {
     );
 }
 
-for (const section of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll("section[id]")))
+for (const section of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll("section[data-program]")))
     element(section, ".step-through").addEventListener("click", () => openPlayer(section, { step: 0 }));
 addEventListener("hashchange", followAddress);
 followAddress();

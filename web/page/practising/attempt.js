@@ -66,18 +66,34 @@ export async function runAttempt(editing, program, name, input, target, longest 
         null,
         { sleeps: false, input: new TextEncoder().encode(input), most, paced: false },
     );
-    const timer = setTimeout(() => {
-        stopped ??= "time";
-        run.stop();
-    }, longest);
+    // Its time runs once it has started: a worker may take a while to start
+    // on a busy machine, which is not the program's doing.
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    let timer;
+    const begun = Promise.race([
+        run.started,
+        run.finished.then(
+            () => {},
+            () => {},
+        ),
+    ]);
+    const timed = begun.then(() => {
+        timer = setTimeout(() => {
+            stopped ??= "time";
+            run.stop();
+        }, longest);
+    });
     try {
         const status = await run.finished;
         const end = stopped ?? "exited";
+        // Joined in a task of its own: a judge's largest case is megabytes.
+        await new Promise((next) => setTimeout(next));
         return { bytes: joined(written).subarray(0, most + 1), end, said: String(status), longest };
     } catch (error) {
         const { message, kind } = /** @type {Error & { kind?: string }} */ (error);
         return { bytes: joined(written), end: "crashed", said: message, trap: kind ?? "other" };
     } finally {
+        await timed;
         clearTimeout(timer);
     }
 }

@@ -19,10 +19,12 @@ import { caseVerdict } from "./verdict_words.js";
 /** @typedef {import("./comparison.js").Window} Window */
 
 // The most rows and columns of a picture shown, and the rows and columns
-// shown before its first cell that differs when it is shown in part.
+// shown before its first cell that differs when it is shown in part; and
+// the most rows of such a part read aloud.
 const SHOWN_ROWS = 200;
 const SHOWN_COLS = 400;
 const BEFORE = 20;
+const READ_ROWS = 40;
 
 // The items of a list of cells put in at a time.
 const AT_A_TIME = 400;
@@ -122,21 +124,22 @@ function windowOf(target, output, first) {
 
 /**
  * A picture with its CAPTION: OUTPUT as WINDOW shows it, the places in
- * DIFFERING marked, and, for a reader who hears it, the target's read
- * aloud (the attempt's differences are said in their list).
+ * DIFFERING marked, and, for a reader who hears it, the target's first
+ * READ rows of it read aloud (the attempt's differences are said in their
+ * list).
  * @param {string} caption
  * @param {string} output
  * @param {Set<string>} differing
  * @param {Window} window
- * @param {boolean} [read]
+ * @param {number} [read]
  */
-function picture(caption, output, differing, window, read = false) {
+function picture(caption, output, differing, window, read = 0) {
     const html = pictureHtml(output, differing, window);
     const heard = read
         ? `<div class="visually-hidden" data-picture-reading="target">${escapeHtml(
               reading(
                   output
-                      .split("\n", window.top - 1 + window.rows)
+                      .split("\n", window.top - 1 + read)
                       .slice(window.top - 1)
                       .filter((row, i, all) => i < all.length - 1 || row !== "")
                       .map((row) => row.replaceAll("\x1b", "␛")),
@@ -169,7 +172,7 @@ function caseHtml({ name, heading, attributes, target, caption, hidden = false }
     // A hidden case that came out the same shows no more of itself.
     if (!hidden || found.length) {
         const differing = new Set(found.map(({ row, col }) => `${row},${col}`));
-        const pictures = [picture(caption, target, differing, window, true)];
+        const pictures = [picture(caption, target, differing, window, said ? READ_ROWS : SHOWN_ROWS)];
         if (done) pictures.push(picture(text("practice_yours"), done.output, differing, window));
         parts.push(`<div class="pictures">${pictures.join("\n")}</div>`);
         if (said) parts.push(`<p class="picture-part">${escapeHtml(said)}</p>`);

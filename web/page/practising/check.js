@@ -67,12 +67,26 @@ import { alignedWriters } from "./writers.js";
  * the program compiled to record them, for a case's steps asked for later.
  * @typedef {object} Check
  * @property {string} source
- * @property {Way} way
+ * @property {string} way
  * @property {string} verdict
  * @property {Case[]} cases
  * @property {Recording | null} recording
  * @property {Compiled | null} recorder
  */
+
+/**
+ * How many bytes TEXT takes in UTF-8, without making them: a target may be
+ * megabytes of stars and blanks.
+ * @param {string} text
+ */
+export function utf8Length(text) {
+    // eslint-disable-next-line no-control-regex -- ASCII is a byte a character
+    if (!/[^\x00-\x7f]/.test(text)) return text.length;
+    return new TextEncoder().encode(text).length;
+}
+
+/** A promise kept in a task of its own, after what the page has to do. */
+const nextTask = () => new Promise((next) => setTimeout(next));
 
 // stairprompt's counts, each a case: none, one, a few, fewer than none and many.
 export const COUNTS = ["0", "1", "5", "-3", "20"];
@@ -118,7 +132,7 @@ export function checkAttempt(editing, editor, name, way, source, wanted) {
  * @param {Editing} editing
  * @param {Editor} editor
  * @param {string} name
- * @param {Way} way
+ * @param {string} way
  * @param {string} source
  * @param {CaseToCheck[]} toCheck
  * @returns {Promise<Check | "not-compiled" | null>}
@@ -130,9 +144,13 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
     /** @type {Case[]} */
     const cases = [];
     for (const { input, typed, target, longest } of toCheck) {
-        const run = await runAttempt(editing, program, name, typed, new TextEncoder().encode(target).length, longest);
+        const run = await runAttempt(editing, program, name, typed, utf8Length(target), longest);
+        // A judge's largest case is megabytes: its bytes read, and judged,
+        // each in a task of its own, so that the page answers meanwhile.
+        await nextTask();
         const output = new TextDecoder().decode(run.bytes);
         const ended = run.end === "exited" || run.end === "crashed";
+        await nextTask();
         cases.push({
             input,
             typed,
@@ -148,8 +166,7 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
             writers: [],
             counted: false,
         });
-        // Each case's judgement in a task of its own.
-        await new Promise((next) => setTimeout(next));
+        await nextTask();
     }
     const verdict = worstOf(cases.map(verdictOf));
     if (verdict === "not-ended") return { source, way, verdict, cases, recording: null, recorder: null };
@@ -179,8 +196,24 @@ async function record(editing, compiled, name, cases) {
     const recordings = [];
     /** @type {Map<Case, number[]>} */
     const asked = new Map(); // the characters each counted case's writers were noted for
-    for (const done of cases) {
+    // A large case the same as its target, which failed in no way, and after
+    // which no case is held, leads nowhere: it is not even counted.
+    const leadsNowhere = (/** @type {number} */ i) =>
+        cases
+            .slice(i)
+            .every(
+                (done) =>
+                    (done.target.length > BIG || done.output.length > BIG) &&
+                    done.judgement?.verdict === "same" &&
+                    !done.failure,
+            );
+    for (const [i, done] of cases.entries()) {
         done.counted = done.target.length > BIG || done.output.length > BIG;
+        if (done.counted && leadsNowhere(i)) {
+            recordings.push({ files: [], text: {}, functions: [], steps: [] });
+            asked.set(done, []);
+            continue;
+        }
         if (done.counted) {
             const counted = await countWriters(editing, program, table, name, done);
             asked.set(done, counted.asked);

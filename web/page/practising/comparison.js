@@ -51,10 +51,26 @@ export function describe({ row, col, want, got, wantEnded, gotEnded }) {
  */
 
 /**
+ * SEGMENT of a picture as HTML: each character that shows nothing of itself
+ * as SHOWN says, those that go together in one element if SPANS, which a
+ * picture of some thousands of cells can afford.
+ * @param {string} segment
+ * @param {boolean} spans
+ */
+function cellsHtml(segment, spans) {
+    /* eslint-disable-next-line no-control-regex -- ESC is shown as a sign */
+    return escapeHtml(segment).replace(/[ \n\x1b\t\r]+/g, (run) => {
+        const shown = Array.from(run, (character) => SHOWN[character]).join("");
+        return spans ? `<span class="shown">${shown}</span>` : shown;
+    });
+}
+
+/**
  * A picture as the eye sees it, or the part of it WINDOW gives: each row a
  * line of cells, each shown as SHOWN says, those at the places DIFFERING
  * holds ("row,col") marked, each with its row and column. Cells alike go
- * together, so that a long row is a few elements, not one a cell.
+ * together, so that a long row is a few elements, not one a cell; in a
+ * large picture, blanks and line ends are not set apart at all.
  * @param {string} output
  * @param {Set<string>} differing
  * @param {Window} [window]
@@ -62,35 +78,40 @@ export function describe({ row, col, want, got, wantEnded, gotEnded }) {
 export function pictureHtml(output, differing, window = { top: 1, left: 1, rows: Infinity, cols: Infinity }) {
     const starts = rowStarts(output);
     const bottom = Math.min(starts.length - 1, window.top - 1 + window.rows);
+    // The columns that differ in each row, in order.
+    /** @type {Map<number, number[]>} */
+    const byRow = new Map();
+    for (const place of differing) {
+        const [r, c] = place.split(",").map(Number);
+        if (r >= window.top && r <= bottom)
+            byRow.set(
+                r,
+                [...(byRow.get(r) ?? []), c].sort((a, b) => a - b),
+            );
+    }
+    const spans = (bottom - window.top + 1) * Math.min(window.cols, 200) <= 4000;
     /** @type {string[]} */
     const rows = [];
     for (let r = window.top; r <= bottom; r++) {
+        const text = output.slice(starts[r - 1], starts[r]);
+        // eslint-disable-next-line no-control-regex -- ASCII is a cell a character
+        const cells = /^[\x00-\x7f]*$/.test(text) ? text : Array.from(text);
+        const shown = cells.slice(window.left - 1, window.left - 1 + window.cols);
         let html = "";
-        let run = ""; // the cells alike not yet put in
-        let runShown = false;
-        const flush = () => {
-            if (run) html += runShown ? `<span class="shown">${escapeHtml(run)}</span>` : escapeHtml(run);
-            run = "";
-        };
-        let c = 0;
-        for (let at = starts[r - 1]; at < starts[r];) {
-            const code = /** @type {number} */ (output.codePointAt(at));
-            const character = String.fromCodePoint(code);
-            at += character.length;
-            if (++c < window.left) continue;
-            if (c >= window.left + window.cols) break;
-            const shown = SHOWN[character];
-            if (differing.has(`${r},${c}`)) {
-                flush();
-                const marks = shown ? "shown differ" : "differ";
-                html += `<span data-r="${r}" data-c="${c}" class="${marks}">${escapeHtml(shown ?? character)}</span>`;
-                continue;
-            }
-            if (Boolean(shown) !== runShown) flush();
-            runShown = Boolean(shown);
-            run += shown ?? character;
+        let from = 0; // the first cell not yet put in, from the window's left
+        for (const c of byRow.get(r) ?? []) {
+            const at = c - window.left;
+            if (at < 0 || at >= shown.length) continue;
+            const cell = /** @type {string} */ (shown[at]);
+            html += cellsHtml(
+                typeof shown === "string" ? shown.slice(from, at) : shown.slice(from, at).join(""),
+                spans,
+            );
+            const marks = SHOWN[cell] ? "shown differ" : "differ";
+            html += `<span data-r="${r}" data-c="${c}" class="${marks}">${escapeHtml(SHOWN[cell] ?? cell)}</span>`;
+            from = at + 1;
         }
-        flush();
+        html += cellsHtml(typeof shown === "string" ? shown.slice(from) : shown.slice(from).join(""), spans);
         rows.push(`<span class="row">${html}</span>`);
     }
     return rows.join("\n");

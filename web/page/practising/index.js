@@ -9,5 +9,14 @@
 // loaded as a part of its own. Its style is practice.css.
 //
 // It exports practise and closePractice, which open and close a section's
-// Practice.
+// Practice; and for the exercises, which judge their cases as Practice
+// judges its own, its judge: checkCases, which checks an attempt on any
+// cases, casesHtml and showCases, which show them, the verdict's words, the
+// ways a run drew, and recordStepsOf, a counted case's steps around one.
 export { closePractice, practise } from "./practice.js";
+export { checkCases } from "./check.js";
+export { casesHtml, showCases } from "./cases.js";
+export { failureHtml, firstDifference, verdictSaid } from "./verdict_words.js";
+export { recordStepsOf } from "./long_cases.js";
+export { waysOf } from "./way.js";
+export { VERDICTS } from "./verdicts.js";

@@ -113,17 +113,37 @@ function trailingBlanks(row) {
 }
 
 /**
- * ROWS without blanks at their ends, nor line feeds after the last that
- * holds anything else: the picture they draw, as text.
+ * ROW without its line feed nor the blanks before it.
+ * @param {string} row
+ */
+function trimmed(row) {
+    const end = row.endsWith("\n") ? row.length - 1 : row.length;
+    return row.slice(0, end - trailingBlanks(row));
+}
+
+/**
+ * How many of ROWS draw something: those up to the last that holds more
+ * than blanks.
  * @param {string[]} rows
  */
-function picture(rows) {
-    const trimmed = rows.map((row) => {
-        const end = row.endsWith("\n") ? row.length - 1 : row.length;
-        return row.slice(0, end - trailingBlanks(row));
-    });
-    while (trimmed.length && trimmed.at(-1) === "") trimmed.pop();
-    return trimmed.join("\n");
+function pictureRowsOf(rows) {
+    let count = rows.length;
+    while (count > 0 && trimmed(rows[count - 1]) === "") count--;
+    return count;
+}
+
+/**
+ * Whether WANT and GOT draw the same picture: the same rows, but for
+ * blanks at their ends and empty rows after the last; a row that is the
+ * same is not taken apart.
+ * @param {string[]} want
+ * @param {string[]} got
+ */
+function samePicture(want, got) {
+    const rows = pictureRowsOf(want);
+    if (pictureRowsOf(got) !== rows) return false;
+    for (let r = 0; r < rows; r++) if (want[r] !== got[r] && trimmed(want[r]) !== trimmed(got[r])) return false;
+    return true;
 }
 
 /**
@@ -153,12 +173,11 @@ export function judge(want, got, most = MOST) {
     if (want === got) return { verdict: "same" };
     const [wanted, gotten] = [rowsOf(want), rowsOf(got)];
     const found = differences(wanted, gotten, most);
-    const [wantPicture, gotPicture] = [picture(wanted), picture(gotten)];
-    if (wantPicture !== gotPicture) return { verdict: "differs", ...found };
+    if (!samePicture(wanted, gotten)) return { verdict: "differs", ...found };
     /** @type {SamePicture} */
     const how = { blanks: null, lineFeeds: null };
     // The rows of the picture, the line feeds at the end left out.
-    const pictureRows = Math.min(wantPicture ? rowStarts(wantPicture).length - 1 : 0, wanted.length, gotten.length);
+    const pictureRows = Math.min(pictureRowsOf(wanted), wanted.length, gotten.length);
     for (let r = 0; r < pictureRows; r++) {
         const [a, b] = [trailingBlanks(wanted[r]), trailingBlanks(gotten[r])];
         if (a === b) continue;

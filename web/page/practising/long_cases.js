@@ -30,6 +30,8 @@ const LONGEST = 60000;
  * @param {number[]} at
  */
 function byteOffsets(text, at) {
+    // eslint-disable-next-line no-control-regex -- ASCII is a byte a character
+    if (!/[^\x00-\x7f]/.test(text)) return at;
     const found = [];
     let bytes = 0;
     let i = 0;
@@ -96,6 +98,7 @@ export async function recordStepsOf(editing, program, table, name, done, k) {
     const recording = await recordAttempt(editing, program, table, name, done.typed, {
         from,
         cap: k - from + AFTER,
+        watch: false,
         longest: LONGEST,
     });
     const first = recording.numbers?.[0]?.[1] ?? 1;

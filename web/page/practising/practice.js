@@ -87,7 +87,7 @@ function makePractice(section, editing) {
     let way = /** @type {Way} */ (kept(`textpictures:practice:${name}`) ?? firstWay(section));
 
     const panel = document.createElement("div");
-    panel.className = "practice-panel";
+    panel.className = "practice-panel judged";
     panel.setAttribute("role", "region");
     panel.setAttribute("aria-label", text("practice_label", { name }));
     panel.innerHTML = `<h3>${text("practice_heading", { name: `<code>${name}</code>` })}</h3>
@@ -241,7 +241,7 @@ ${WAYS.map((each) => `<label><input type="radio" name="way-${name}" value="${eac
     async function openStep(done, k) {
         if (!done.recording) return;
         const player = await loadPart("player");
-        const address = await addressOf(done.way, done.source);
+        const address = await addressOf(/** @type {Way} */ (done.way), done.source);
         const inputs = name === "stairprompt" ? text("practice_player_counts", { counts: COUNTS.join(", ") }) : "";
         const last = done.cases.at(-1);
         const end = last?.run.end === "crashed" ? last.run.said : text("exit_status", { status: last?.run.said ?? "" });

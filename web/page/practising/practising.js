@@ -46,7 +46,7 @@ async function openPractice(section, opening) {
 async function followPracticeAddress() {
     const found = /^#(\w+)\/practice\/(canvas|raster|recursion)(?:\/([\w-]+)(?:\/step\/(\d+))?)?$/.exec(location.hash);
     const section = found && document.getElementById(found[1]);
-    if (!found || !section || section.tagName !== "SECTION" || !section.querySelector(".practice")) return;
+    if (!found || !section?.matches("section[data-program]") || !section.querySelector(".practice")) return;
     if (!section.classList.contains("practising")) section.scrollIntoView();
     const way = /** @type {Way} */ (found[2]);
     if (found[3] === undefined) return openPractice(section, { way });
@@ -67,7 +67,7 @@ async function followPracticeAddress() {
     await openPractice(section, { way, source, check: true, step });
 }
 
-for (const section of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll("section[id]"))) {
+for (const section of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll("section[data-program]"))) {
     const button = section.querySelector(".practice");
     button?.addEventListener("click", async () => {
         if (button.getAttribute("aria-pressed") === "true") (await loadPractice()).closePractice(section);

@@ -148,7 +148,7 @@ export function wayJudged({ recording, way, cases }) {
     const judged = recording
         ? judgeWay(
               recording,
-              way,
+              /** @type {import("./way.js").Way} */ (way),
               cases.map((done) => done.start),
           )
         : { yes: false, key: "way_capped", values: { n: 0 } };

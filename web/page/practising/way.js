@@ -82,7 +82,15 @@ function byRecursion(recording, starts) {
         const repeated = stack.find((name, i) => stack.indexOf(name) !== i);
         if (!repeated) return;
         recursed ??= repeated;
-        if (found || !written(step).cells) return;
+        if (found) return;
+        // A canvas filled by recursion is drawn by recursion too.
+        const stored = (step[3]?.c ?? []).some(([, , , ch]) => ch === "*" || ch === " ");
+        if (!written(step).cells && stored) {
+            const calls = stack.filter((name) => name === repeated).length;
+            found = { yes: true, key: "way_recursion_filled", values: { name: repeated, calls }, run };
+            return;
+        }
+        if (!written(step).cells) return;
         const deepest = stack.lastIndexOf(repeated);
         const between = stack.slice(stack.indexOf(repeated) + 1, deepest).filter((name) => name !== repeated);
         const calls = stack.filter((name) => name === repeated).length;
@@ -175,4 +183,20 @@ export function judgeWay(recording, way, starts = [0]) {
     if (way === "canvas") return byCanvas(recording);
     if (way === "raster") return byRaster(recording, starts);
     return byRecursion(recording, starts);
+}
+
+/**
+ * The ways RECORDING, its runs beginning after the steps STARTS gives,
+ * drew by: each of canvas, raster and recursion that holds, as judgeWay
+ * judges it; or loops, when none does, its rows and runs written from
+ * loops as they are decided; or null when the recording cannot tell, cut
+ * short at its cap.
+ * @param {Recording} recording
+ * @param {number[]} [starts]
+ * @returns {(Way | "loops")[] | null}
+ */
+export function waysOf(recording, starts = [0]) {
+    if (recording.capped || !recording.steps.length) return null;
+    const ways = WAYS.filter((way) => judgeWay(recording, way, starts).yes);
+    return ways.length ? ways : ["loops"];
 }

@@ -14,6 +14,7 @@ import "./page.js";
 import "../playing/step_through.js";
 import "../editing/editing.js";
 import "../practising/practising.js";
+import "../exercising/exercising.js";
 
 export { followInAddress } from "./address.js";
 export { escapeHtml, element } from "./html.js";
@@ -26,6 +27,8 @@ export {
     loadScript,
     loadStyle,
     loadedPart,
+    loadExercise,
+    exerciseLoaded,
     programLoaded,
     recordingLoaded,
 } from "./loading.js";

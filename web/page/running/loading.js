@@ -5,7 +5,9 @@
 // starts; and the player, the editor and the recording of an edited run,
 // each a part of the page bundled into a script of its own, with the
 // program's recorded run (recordings/NAME.js) and the texts of the player
-// and the editor (texts.js), when first used. The page is in English
+// and the editor (texts.js), when first used; and an exercise of the page's
+// own set, with its reference program (exercises/NAME.js), when it first
+// opens. The page is in English
 // (index.html) and in Korean (ko/index.html); both load the same files,
 // from the folder this script is in.
 import { text } from "./texts.js";
@@ -20,6 +22,7 @@ import { text } from "./texts.js";
  * @property {typeof import("../editing/index.js")} editor the editor and its compiler
  * @property {typeof import("../recording/index.js")} recording the recording of an edited run
  * @property {typeof import("../practising/index.js")} practice a learner's attempt, drawn and checked
+ * @property {typeof import("../exercising/index.js")} exercise an exercise, its attempt checked
  */
 
 // The folder of the page's files, whichever page loaded them.
@@ -80,14 +83,46 @@ export function programLoaded(name, base64) {
 }
 
 /**
+ * The bytes that BASE64 holds gzip-compressed.
+ * @param {string} base64
+ */
+async function unpacked(base64) {
+    const packed = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+/**
  * Answers with the program's compiled module.
  * @param {string} name
  */
 export async function loadProgram(name) {
     await loadScript(`programs/${name}.js`);
-    const packed = Uint8Array.from(atob(programs[name]), (c) => c.charCodeAt(0));
-    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-    return WebAssembly.compile(await new Response(stream).arrayBuffer());
+    return WebAssembly.compile(await unpacked(programs[name]));
+}
+
+/** @type {Record<string, { definition: unknown, base64: string }>} */
+const exercises = {}; // each exercise of the page's own set, with its reference program
+
+/**
+ * Called by exercises/NAME.js as it runs: the exercise's DEFINITION, and its
+ * reference program, compiled to WebAssembly, gzip-compressed, in BASE64.
+ * @param {string} name
+ * @param {unknown} definition
+ * @param {string} base64
+ */
+export function exerciseLoaded(name, definition, base64) {
+    exercises[name] = { definition, base64 };
+}
+
+/**
+ * Answers with the exercise's definition and its reference program's bytes.
+ * @param {string} name
+ */
+export async function loadExercise(name) {
+    await loadScript(`exercises/${name}.js`);
+    const { definition, base64 } = exercises[name];
+    return { definition, program: await unpacked(base64) };
 }
 
 /** @type {Record<string, import("../playing/recording_format.js").Recording>} */

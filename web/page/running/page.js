@@ -347,7 +347,7 @@ export function releaseRun(section) {
 }
 
 /** @type {NodeListOf<HTMLElement>} */
-const sections = document.querySelectorAll("section[id]");
+const sections = document.querySelectorAll("section[data-program]");
 for (const section of sections) {
     element(section, ".run").addEventListener("click", () => {
         const instead = runInstead.get(section);
