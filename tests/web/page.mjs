@@ -10,7 +10,9 @@
 // Chromium and Firefox (clicks.mjs), Practice in Chromium, one case of it
 // in Firefox, and from disk in every engine (practising.mjs), what its
 // judge says of rows' ends and of runs that fail in Chromium, and of one
-// trap in Firefox (failing.mjs), a shared
+// trap in Firefox (failing.mjs), the exercises in Chromium, one made and
+// checked by its address in Firefox and WebKit, and from disk in every
+// engine (exercising.mjs), a shared
 // edit that shows only the edit in Chromium and Firefox (views.mjs),
 // stepping, values,
 // controls and phone (player.mjs),
@@ -38,6 +40,16 @@ import { clicks } from "./clicks.mjs";
 import { names } from "./window.mjs";
 import { practice, practiceFromDisk, practiceOneCase } from "./practising.mjs";
 import { failureOneCase, failures, rowEnds } from "./failing.mjs";
+import {
+    exerciseFromDisk,
+    exerciseKorean,
+    exerciseLargest,
+    exerciseMade,
+    exerciseMaker,
+    exerciseOneCase,
+    exerciseReference,
+    exerciseSet,
+} from "./exercising.mjs";
 import { branchView, canvasView, readings, sharedEdit } from "./views.mjs";
 
 // The editor's groups: it compiles only over HTTP, and is seen as a phone's
@@ -52,7 +64,7 @@ import { branchView, canvasView, readings, sharedEdit } from "./views.mjs";
  */
 const editing = (how, browser) =>
     how === "file"
-        ? { fromDisk, editedFromDisk, practiceFromDisk }
+        ? { fromDisk, editedFromDisk, practiceFromDisk, exerciseFromDisk }
         : {
               compiling,
               editAddress,
@@ -70,10 +82,16 @@ const editing = (how, browser) =>
                         practice,
                         rowEnds,
                         failures,
+                        exerciseSet,
+                        exerciseMade,
+                        exerciseReference,
+                        exerciseLargest,
+                        exerciseMaker,
+                        exerciseKorean,
                     }
                   : browser === "firefox"
-                    ? { editedCells, keepsNothing, practiceOneCase, failureOneCase }
-                    : {}),
+                    ? { editedCells, keepsNothing, practiceOneCase, failureOneCase, exerciseOneCase }
+                    : { exerciseOneCase }),
           };
 
 /**
