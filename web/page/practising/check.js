@@ -141,6 +141,12 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
     const compiled = await editor.compileEdit(false);
     if (!compiled) return editor.status() === "failed" || editor.status() === "refused" ? "not-compiled" : null;
     const program = /** @type {Uint8Array<ArrayBuffer>} */ (compiled.program);
+    // The program that records its run is compiled as the cases run, and a
+    // large case that differs, or failed, is counted as soon as it is judged,
+    // as the next run: two things at once where the machine can do two.
+    const recorderReady = editor.compileEdit(true);
+    /** @type {Map<Case, ReturnType<typeof countWriters>>} */
+    const counting = new Map();
     /** @type {Case[]} */
     const cases = [];
     for (const { input, typed, target, longest } of toCheck) {
@@ -166,12 +172,32 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
             writers: [],
             counted: false,
         });
+        const done = /** @type {Case} */ (cases.at(-1));
+        if (
+            (done.target.length > BIG || done.output.length > BIG) &&
+            (done.failure || done.judgement?.verdict !== "same")
+        )
+            counting.set(
+                done,
+                recorderReady.then((ready) =>
+                    ready?.program && ready.table
+                        ? countWriters(
+                              editing,
+                              /** @type {Uint8Array<ArrayBuffer>} */ (ready.program),
+                              ready.table,
+                              name,
+                              done,
+                          )
+                        : { recording: { files: [], text: {}, functions: [], steps: [] }, asked: [] },
+                ),
+            );
         await nextTask();
     }
     const verdict = worstOf(cases.map(verdictOf));
+    const recorder = await recorderReady;
     if (verdict === "not-ended") return { source, way, verdict, cases, recording: null, recorder: null };
-    const recorder = await editor.compileEdit(true);
-    const recording = recorder?.program && recorder.table ? await record(editing, recorder, name, cases) : null;
+    const recording =
+        recorder?.program && recorder.table ? await record(editing, recorder, name, cases, counting) : null;
     return { source, way, verdict, cases, recording, recorder };
 }
 
@@ -187,9 +213,10 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
  * @param {Compiled} compiled
  * @param {string} name
  * @param {Case[]} cases
+ * @param {Map<Case, ReturnType<typeof countWriters>>} counting the counts begun already
  * @returns {Promise<Recording>}
  */
-async function record(editing, compiled, name, cases) {
+async function record(editing, compiled, name, cases, counting) {
     const program = /** @type {Uint8Array<ArrayBuffer>} */ (compiled.program);
     const table = /** @type {import("../recording/instrument.js").Table} */ (compiled.table);
     /** @type {Recording[]} */
@@ -215,7 +242,7 @@ async function record(editing, compiled, name, cases) {
             continue;
         }
         if (done.counted) {
-            const counted = await countWriters(editing, program, table, name, done);
+            const counted = await (counting.get(done) ?? countWriters(editing, program, table, name, done));
             asked.set(done, counted.asked);
             recordings.push(counted.recording);
             continue;

@@ -153,7 +153,7 @@ export function makeRecorder(
     /** @type {import("../playing/recording_format.js").StoredPicture[] | undefined} */
     let pictures; // what it found, once the run is over
     let counting = from > 0; // whether steps are only counted, not yet recorded
-    let site = -1; // the site the step under way began at
+    let under = -1; // the site the step under way began at
     let bytesOut = 0; // the bytes written so far
     const tail = new Uint8Array(TAIL); // the last of them, while counting, kept round and round
     let tailAt = 0; // how many bytes have gone into it
@@ -407,7 +407,7 @@ export function makeRecorder(
         for (let i = 0; i < kept; i++) last[i] = tail[(tailAt - kept + i) % TAIL];
         const start = kept === TAIL ? last.indexOf(0x0a) + 1 : 0;
         const text = output.decode(last.subarray(start), { stream: true });
-        const [file, line] = site >= 0 ? table.sites[site] : [0, 1];
+        const [file, line] = under >= 0 ? table.sites[under] : [0, 1];
         outbox.push([file ? [file, line] : line, text, ops]);
     }
 
@@ -423,7 +423,7 @@ export function makeRecorder(
             if ((finished & 4095) === 0 && performance.now() > until) throw CAPPED;
             if (finished < from) {
                 step.depth = depth;
-                site = at;
+                under = at;
                 visited[at] = finished + 1;
                 read = null;
                 returned = null;
@@ -445,7 +445,7 @@ export function makeRecorder(
             if (finished - from >= cap || ((finished & 4095) === 0 && performance.now() > until)) throw CAPPED;
         }
         counting = false;
-        site = at;
+        under = at;
         const [file, line] = table.sites[at];
         step = {
             ops: step.depth >= 0 ? [] : step.ops,
@@ -512,6 +512,16 @@ export function makeRecorder(
                 return;
             }
             frame.line = key;
+            // While counting, most steps only count: done here, at once.
+            if (counting && step.depth >= 0 && finished + 1 < from && ((finished + 1) & 4095) !== 0) {
+                finished++;
+                step.depth = frames.length - 1;
+                under = site;
+                visited[site] = finished + 1;
+                read = null;
+                returned = null;
+                return;
+            }
             begin(site, frames.length - 1, false);
         },
         /** @param {number} site */
@@ -567,6 +577,8 @@ export function makeRecorder(
             for (; asked < asking.length && asking[asked] < end; asked++) writers[asked] = finished + 1;
             bytesOut = end;
             if (counting) {
+                // What a window's first step will write, if one will be.
+                if (from === Infinity) return;
                 for (let i = Math.max(0, bytes.length - TAIL); i < bytes.length; i++) tail[tailAt++ % TAIL] = bytes[i];
                 return;
             }
@@ -618,7 +630,7 @@ export function makeRecorder(
             if (crashed && step.depth >= 0) {
                 const names = frames.map(({ fn }) => table.functions[fn].name);
                 const innermost = names.at(-1) ?? "";
-                const [file, line] = table.sites[site];
+                const [file, line] = table.sites[under];
                 crash = {
                     line: file ? [file, line] : line,
                     step: finished + 1,
