@@ -393,6 +393,8 @@ export async function recordingLimits(tab, { place }) {
         slider.value = slider.max;
         slider.dispatchEvent(new Event("input", { bubbles: true }));
     });
+    // The address follows the player in a task of its own, as it always has.
+    await tab.waitFor(() => /\/step\/\d+$/.test(location.hash), [], 5000).catch(() => {});
     const last = await tab.evaluate(read, "apex");
     if (
         !last ||

@@ -102,22 +102,28 @@ function makeView(section, editing, practice) {
     /** @type {Map<string, Recording>} */
     const windows = new Map(); // the steps recorded of counted cases, by case and window
 
+    // Its statement and what Check found on one side, and its code on the
+    // other, where there is room, as a program's section has them.
     box.innerHTML = `<div role="region" class="exercise-view">
+<div class="exercise-about">
 <h3 data-exercise-title></h3>
 <div class="about statement"></div>
-<p class="source-name" hidden><code>${PATH}</code></p>
-<pre class="listing" hidden><code></code></pre>
 <p class="way-asked" hidden></p>
 <fieldset class="ways" hidden><legend>${text("exercise_ways")}</legend>
 ${["", ...ASKED_WAYS].map((way) => `<label><input type="radio" name="exercise-way" value="${way}"${way ? "" : " checked"}> ${way ? text(`way_name_${way}`) : text("exercise_way_any")}</label>`).join("\n")}
 </fieldset>
+</div>
+<div class="exercise-code">
+<p class="source-name" hidden><code>${PATH}</code></p>
+<pre class="listing" hidden><code></code></pre>
 <div class="exercise-editor"></div>
 <p class="check-line"><button class="check" data-check type="button">${text("check")}</button>
 <button class="reset" type="button">${text("exercise_reset")}</button>
 <button class="step-through" type="button" disabled>${text("exercise_step_through")}</button>
 <button class="exercise-toggle" type="button" hidden></button>
 <span class="checking" aria-live="polite"></span></p>
-<div class="judged">
+</div>
+<div class="judged exercise-result">
 <p class="verdict" data-verdict="" aria-live="polite"></p>
 <p class="ways-drawn" data-way hidden></p>
 <p class="way-check" data-way-check hidden></p>
@@ -139,8 +145,9 @@ ${["", ...ASKED_WAYS].map((way) => `<label><input type="radio" name="exercise-wa
     const firstLine = part("[data-first-difference]");
     const failureLine = part("[data-failure]");
     const casesBox = part(".cases");
-    section.dataset.rows = "24";
-    section.dataset.cols = "80";
+    // A player's screen grows from here to what the case it plays writes.
+    section.dataset.rows = "6";
+    section.dataset.cols = "40";
 
     /** @param {string} source */
     const addressOf = async (source) => `#exercise/${current?.key}/${await editing.packSource(source)}`;
@@ -308,7 +315,8 @@ ${["", ...ASKED_WAYS].map((way) => `<label><input type="radio" name="exercise-wa
      */
     async function recordingAt(check, k) {
         const done = [...check.cases].reverse().find((one) => one.shownStart < k) ?? check.cases[0];
-        if (!done?.counted) return check.recording;
+        // A case's own run, in a player of its own, its screen only as large as that case's picture.
+        if (!done?.counted) return done?.recording ?? check.recording;
         for (const [key, held] of windows) {
             const [index, first, to] = key.split(",").map(Number);
             if (index === check.cases.indexOf(done) && k >= first && k <= to) return held;

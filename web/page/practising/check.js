@@ -43,8 +43,9 @@ import { alignedWriters } from "./writers.js";
  * status 0, or did not end); where its steps begin in the checked run's
  * recording, as held and as numbered, how many it holds and the number of
  * its last, and the step that wrote each character (each UTF-16 unit) of
- * its output, as numbered, where it was recorded; and whether it is held
- * at all, or only counted, its steps to be recorded when asked for.
+ * its output, as numbered, where it was recorded; whether it is held at
+ * all, or only counted, its steps to be recorded when asked for; and, where
+ * it is held, its own run's recording, numbered as in the check's.
  * @typedef {object} Case
  * @property {string} input
  * @property {string} typed
@@ -59,6 +60,7 @@ import { alignedWriters } from "./writers.js";
  * @property {number} last
  * @property {number[]} writers
  * @property {boolean} counted
+ * @property {Recording} [recording]
  */
 
 /**
@@ -279,6 +281,8 @@ async function record(editing, compiled, name, cases, counting) {
         const first = held.numbers?.[0]?.[1] ?? 1;
         done.steps = held.steps.length;
         done.last = held.steps.length ? shownStarts[i] + first + held.steps.length - 1 : 0;
+        // Its own run, numbered as in the check's, for a player of it alone.
+        if (held.steps.length) done.recording = { ...held, numbers: [[1, shownStarts[i] + first]] };
         // Each character written, by the step that wrote it; a held window
         // ends where the output does.
         const writers = held.steps.flatMap((step, k) =>
