@@ -237,6 +237,7 @@ ${["", ...ASKED_WAYS].map((way) => `<label><input type="radio" name="exercise-wa
                 typed: one.input,
                 target: targets[i].target,
                 longest: targets[i].longest,
+                hidden: Boolean(one.hidden),
             }));
             const check = await practice.checkCases(editing, editor, "exercise", askedWay(), source, toCheck);
             if (check === "not-compiled") {

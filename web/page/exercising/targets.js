@@ -5,7 +5,7 @@
 // made exercise's, compiled in the page. Each case's time is set as a judge
 // sets it, from the reference's own time on the reader's machine: ten times
 // it, and at least 10 s, so that a slow or busy machine judges as a fast one.
-import { text } from "../running/index.js";
+import { STOPPED, text } from "../running/index.js";
 
 /** @typedef {import("./definition.js").Exercise} Exercise */
 /** @typedef {typeof import("../editing/index.js")} Editing */
@@ -17,6 +17,7 @@ import { text } from "../running/index.js";
 
 const LEAST = 10000;
 const TIMES = 10;
+const STARTING = 120000;
 
 /**
  * What PROGRAM writes given INPUT, and how long it took, in ms, from its
@@ -35,9 +36,14 @@ async function runReference(editing, program, input) {
         null,
         { sleeps: false, input: new TextEncoder().encode(input), paced: false },
     );
-    await run.started;
+    // Its time runs from its start; one that never starts (a worker may not,
+    // on a busy machine) is given up after a while.
+    const given = setTimeout(() => run.stop(), STARTING);
+    await Promise.race([run.started, run.finished]);
+    clearTimeout(given);
     const began = performance.now();
-    await run.finished;
+    const status = await run.finished;
+    if (status === STOPPED) throw new Error(text("stopped"));
     const took = performance.now() - began;
     const all = new Uint8Array(written.reduce((sum, part) => sum + part.length, 0));
     let at = 0;

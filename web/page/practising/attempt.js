@@ -18,6 +18,7 @@ import { joined } from "./target.js";
 // target's bytes it may write, and how many more at most.
 export const LONGEST = 10000;
 export const MOST_TIMES = 16;
+const STARTING = 120000;
 const MOST_MORE = 16 * 1024 * 1024;
 
 /**
@@ -67,21 +68,26 @@ export async function runAttempt(editing, program, name, input, target, longest 
         { sleeps: false, input: new TextEncoder().encode(input), most, paced: false },
     );
     // Its time runs once it has started: a worker may take a while to start
-    // on a busy machine, which is not the program's doing.
+    // on a busy machine, which is not the program's doing (WebKit, as a page
+    // has just opened and compiled its compiler, has been seen to take over
+    // ten seconds to start one). One that has not started in STARTING is
+    // stopped all the same.
     /** @type {ReturnType<typeof setTimeout> | undefined} */
     let timer;
-    const begun = Promise.race([
+    const stop = () => {
+        stopped ??= "time";
+        run.stop();
+    };
+    timer = setTimeout(stop, Math.max(longest, STARTING));
+    const timed = Promise.race([
         run.started,
         run.finished.then(
             () => {},
             () => {},
         ),
-    ]);
-    const timed = begun.then(() => {
-        timer = setTimeout(() => {
-            stopped ??= "time";
-            run.stop();
-        }, longest);
+    ]).then(() => {
+        clearTimeout(timer);
+        timer = setTimeout(stop, longest);
     });
     try {
         const status = await run.finished;

@@ -34,6 +34,7 @@ import { alignedWriters } from "./writers.js";
  * @property {string} typed
  * @property {string} target
  * @property {number} [longest]
+ * @property {boolean} [hidden]
  */
 
 /**
@@ -61,6 +62,7 @@ import { alignedWriters } from "./writers.js";
  * @property {number[]} writers
  * @property {boolean} counted
  * @property {Recording} [recording]
+ * @property {boolean} [hidden]
  */
 
 /**
@@ -151,7 +153,11 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
     const counting = new Map();
     /** @type {Case[]} */
     const cases = [];
-    for (const { input, typed, target, longest } of toCheck) {
+    // The largest cases run first, so that their counts, the longest part of
+    // a check, begin as soon as they can; each case keeps its place.
+    const order = toCheck.map((_, i) => i).sort((a, b) => toCheck[b].target.length - toCheck[a].target.length);
+    for (const i of order) {
+        const { input, typed, target, longest, hidden } = toCheck[i];
         const run = await runAttempt(editing, program, name, typed, utf8Length(target), longest);
         // A judge's largest case is megabytes: its bytes read, and judged,
         // each in a task of its own, so that the page answers meanwhile.
@@ -159,7 +165,8 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
         const output = new TextDecoder().decode(run.bytes);
         const ended = run.end === "exited" || run.end === "crashed";
         await nextTask();
-        cases.push({
+        cases[i] = {
+            hidden,
             input,
             typed,
             target,
@@ -173,8 +180,8 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
             last: 0,
             writers: [],
             counted: false,
-        });
-        const done = /** @type {Case} */ (cases.at(-1));
+        };
+        const done = cases[i];
         if (
             (done.target.length > BIG || done.output.length > BIG) &&
             (done.failure || done.judgement?.verdict !== "same")
@@ -204,6 +211,19 @@ export async function checkCases(editing, editor, name, way, source, toCheck) {
 }
 
 /**
+ * The count of a run of PROGRAM, compiled to record it with its TABLE,
+ * under NAME, given TYPED: a recording that holds no step, but says how
+ * many the run took and where a crash left it.
+ * @param {Editing} editing
+ * @param {Uint8Array<ArrayBuffer>} program
+ * @param {import("../recording/instrument.js").Table} table
+ * @param {string} name
+ * @param {string} typed
+ */
+const countedRecording = (editing, program, table, name, typed) =>
+    recordAttempt(editing, program, table, name, typed, { from: Infinity, cap: 0, watch: false });
+
+/**
  * Records the attempt's run on each case, one after another as one
  * recording, but for a case too large to record whole, which is counted;
  * notes in each case where its steps begin and the step that wrote each
@@ -225,20 +245,21 @@ async function record(editing, compiled, name, cases, counting) {
     const recordings = [];
     /** @type {Map<Case, number[]>} */
     const asked = new Map(); // the characters each counted case's writers were noted for
-    // A large case the same as its target, which failed in no way, and after
-    // which no case is held, leads nowhere: it is not even counted.
+    // A case is recorded whole where a link may lead into it (it differs,
+    // or failed), or to judge the ways the run drew (a case shown, or the
+    // first); another only needs how many steps it took, for the numbers of
+    // those after it, and is counted; and one after which no case is
+    // recorded or counted leads nowhere, and is not even counted.
+    const anyShown = cases.some((done) => !done.hidden);
+    const leadsTo = (/** @type {Case} */ done) =>
+        Boolean(done.failure) || (done.judgement !== null && done.judgement.verdict !== "same");
+    const wholly = (/** @type {Case} */ done, /** @type {number} */ i) =>
+        !done.counted && (leadsTo(done) || !done.hidden || (!anyShown && i === 0));
     const leadsNowhere = (/** @type {number} */ i) =>
-        cases
-            .slice(i)
-            .every(
-                (done) =>
-                    (done.target.length > BIG || done.output.length > BIG) &&
-                    done.judgement?.verdict === "same" &&
-                    !done.failure,
-            );
+        cases.slice(i).every((done, k) => !leadsTo(done) && !wholly(done, i + k));
+    for (const done of cases) done.counted = done.target.length > BIG || done.output.length > BIG;
     for (const [i, done] of cases.entries()) {
-        done.counted = done.target.length > BIG || done.output.length > BIG;
-        if (done.counted && leadsNowhere(i)) {
+        if (!wholly(done, i) && leadsNowhere(i)) {
             recordings.push({ files: [], text: {}, functions: [], steps: [] });
             asked.set(done, []);
             continue;
@@ -249,13 +270,13 @@ async function record(editing, compiled, name, cases, counting) {
             recordings.push(counted.recording);
             continue;
         }
+        if (!wholly(done, i)) {
+            recordings.push(await countedRecording(editing, program, table, name, done.typed));
+            continue;
+        }
         let recording = await recordAttempt(editing, program, table, name, done.typed);
         if (done.failure && recording.capped) {
-            const counted = await recordAttempt(editing, program, table, name, done.typed, {
-                from: Infinity,
-                cap: 0,
-                watch: false,
-            });
+            const counted = await countedRecording(editing, program, table, name, done.typed);
             if (counted.total)
                 recording = await recordAttempt(editing, program, table, name, done.typed, {
                     from: Math.max(0, counted.total - BEFORE_FAILURE),

@@ -36,6 +36,7 @@
 // It is a script of its own, recorder.js, which the program's worker
 // imports when it first records a run.
 import { canvasWatch } from "./canvases.js";
+import { passedHooks } from "./passed_hooks.js";
 import { pictureWatch } from "./stored_pictures.js";
 
 /** @typedef {import("./instrument.js").Table} Table */
@@ -401,6 +402,7 @@ export function makeRecorder(
             }
         });
         lowest = frames.length - 1;
+        passed.full.value = 1;
         // The last bytes written, oldest first, from the start of a line.
         const kept = Math.min(tailAt, TAIL);
         const last = new Uint8Array(kept);
@@ -480,6 +482,11 @@ export function makeRecorder(
 
     // The hooks, as the program calls them: a function, a variable and a
     // site are numbers of the table, an address one of the program's memory.
+    // A load or a store is passed to its hook only once the run is recorded,
+    // not while it is only counted (passed_hooks.js).
+    /** @type {ReturnType<typeof passedHooks>} */
+    let passed; // made once the hooks are
+
     const hooks = {
         /** @param {number} fn */
         enter(fn) {
@@ -538,11 +545,10 @@ export function makeRecorder(
         leave_ptr: leave,
         /** @param {number} address */
         load(address) {
-            if (!counting) read = storedAt.get(address);
+            read = storedAt.get(address);
         },
         /** @param {number} address */
         store(address) {
-            if (counting) return;
             storedAt.set(address, finished + 1);
             canvases.store(address, data().getUint8(address));
         },
@@ -563,8 +569,11 @@ export function makeRecorder(
         },
     };
 
+    passed = passedHooks(hooks.load, hooks.store);
+    if (!counting) passed.full.value = 1;
+
     return {
-        imports: { record: hooks },
+        imports: { record: { ...hooks, load: passed.load, store: passed.store } },
         /** @param {WebAssembly.Memory} programMemory */
         attach(programMemory) {
             memory = programMemory;
