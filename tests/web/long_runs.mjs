@@ -7,7 +7,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
-import { stepNumbers } from "../../web/page/running/step_numbers.js";
+import { stepNumbers } from "../../web/page/playing/step_numbers.js";
 import { makeRecorder } from "../../web/page/recording/recorder.js";
 import { joinRecordings } from "../../web/page/practising/joined_recording.js";
 import { verdictOf, worstOf } from "../../web/page/practising/verdicts.js";

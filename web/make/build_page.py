@@ -396,7 +396,6 @@ def page(texts, source_root, lang, programs, exercises, compiler_name, worker_na
 <link rel="icon" href="data:,">
 {alternates}<script>for (const link of document.querySelectorAll("link[hreflang]")) link.href = link.href;</script>
 <script>{EARLY_PRESSES}</script>
-<link rel="stylesheet" href="{up}xterm.css">
 <link rel="stylesheet" href="{up}page.css">
 <link rel="stylesheet" href="{up}highlight.css">
 <style>:root {{ {states} }}</style>
@@ -439,13 +438,13 @@ def recording_script(name, recording):
     )
 
 
-def texts_script(texts):
-    """texts.js: the texts of the player and the editor in every language,
-    handed to the page when the script loads with them."""
-    later = {lang: {key: text[lang] for key, text in texts["later"].items()} for lang in LANGUAGES}
+def texts_script(texts, part, what):
+    """A script of the texts of PART of the table, WHAT they serve, in every
+    language, handed to the page when the script loads with them."""
+    chosen = {lang: {key: text[lang] for key, text in texts[part].items()} for lang in LANGUAGES}
     return (
-        "// The texts of the player and the editor, in every language the page is in.\n"
-        f'"use strict";\ntextpictures.page.textsLoaded({json.dumps(later, ensure_ascii=False, indent=1)});\n'
+        f"// The texts of {what}, in every language the page is in.\n"
+        f'"use strict";\ntextpictures.page.textsLoaded({json.dumps(chosen, ensure_ascii=False, indent=1)});\n'
     )
 
 
@@ -474,7 +473,9 @@ def main():
         worker.update(f.read())
     worker_name = f"textpictures-compiler-worker-{worker.hexdigest()[:16]}"
     with open(os.path.join(out, "texts.js"), "w", encoding="utf-8") as f:
-        f.write(texts_script(texts))
+        f.write(texts_script(texts, "later", "the player and the editor"))
+    with open(os.path.join(out, "judge_texts.js"), "w", encoding="utf-8") as f:
+        f.write(texts_script(texts, "judge", "Practice and the exercises, which judge a learner's program"))
     os.makedirs(os.path.join(out, "programs"))
     os.makedirs(os.path.join(out, "recordings"))
     for path, module, recording in triples:

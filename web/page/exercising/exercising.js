@@ -22,6 +22,7 @@ const loadExercisePart = async () =>
             loadPart("editor"),
             loadPart("practice"),
             loadScript("texts.js"),
+            loadScript("judge_texts.js"),
             loadStyle("editor.css"),
             loadStyle("player.css"),
             loadStyle("practice.css"),

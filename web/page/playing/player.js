@@ -10,16 +10,17 @@
 // The address follows the player as #NAME/step/K. A long run may be held
 // from a step of its own, and several runs one after another: the player
 // shows and addresses each step by its number in its run
-// (../running/step_numbers.js), and says which steps it holds. It plays the program's
+// (step_numbers.js), and says which steps it holds. It plays the program's
 // own run, recorded when the page was made, or an edit's, recorded in the
 // page (../recording/): then it steps through the edited source, its screen
 // is as large as the edit's terminal grew, and its addresses are the
 // edit's, #NAME/edit/DATA/step/K.
-import { element, escapeHtml, followInAddress, reading, stepNumbers, text } from "../running/index.js";
+import { element, escapeHtml, followInAddress, reading, text } from "../running/index.js";
 import { branchesOf, makeBranchView } from "./branches.js";
 import { makeCallsView } from "./calls.js";
 import { canvasOf, makeCanvasView } from "./canvas_view.js";
 import { firstWriter, replayCalls, replayScreen, rowCharacters, screenSize, stepLine, stepNotes } from "./recording.js";
+import { stepNumbers } from "./step_numbers.js";
 
 /** @typedef {import("./recording_format.js").Recording} Recording */
 /** @typedef {import("./recording_format.js").Step} Step */

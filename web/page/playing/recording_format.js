@@ -15,7 +15,7 @@ export {};
  * @property {boolean} [capped] whether it stopped at its cap (an edited run's)
  * @property {StoredPicture[]} [pictures] of a run recorded to be judged, each picture it wrote as found in what it had stored before
  * @property {Canvas[]} [canvases] the program's arrays of characters it stored into, by the number its steps' stores give
- * @property {[held: number, shown: number][]} [numbers] where the steps held are numbered otherwise than by their place (../running/step_numbers.js): a long run held from a step of its own, or runs held one after another
+ * @property {[held: number, shown: number][]} [numbers] where the steps held are numbered otherwise than by their place (step_numbers.js): a long run held from a step of its own, or runs held one after another
  * @property {number} [total] how many steps the run took, where it ended and was not cut short (an edited run's)
  * @property {CrashSite} [crash] where a crash left the run (an edited run's)
  * @property {number[]} [writers] the step of the run that wrote each byte of output its recorder was asked about

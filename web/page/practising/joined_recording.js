@@ -9,7 +9,7 @@
 // it; and each run's steps are numbered on from the last step of the run
 // before, a run held from a step of its own (its first held step standing
 // for those before) numbered as its own recording numbers it
-// (../running/step_numbers.js), and the next numbered on from its end,
+// (../playing/step_numbers.js), and the next numbered on from its end,
 // where it is known, even if none of its steps is held.
 
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */

@@ -22,6 +22,7 @@ const loadPractice = async () =>
             loadPart("practice"),
             loadPart("editor"),
             loadScript("texts.js"),
+            loadScript("judge_texts.js"),
             loadStyle("editor.css"),
             loadStyle("player.css"),
             loadStyle("practice.css"),

@@ -34,6 +34,5 @@ export {
 } from "./loading.js";
 export { prepareRun, releaseRun, resizeTerminal, runInSection, runInstead, tellPreparing } from "./page.js";
 export { reading } from "./reading.js";
-export { stepNumbers } from "./step_numbers.js";
 export { text, textsLoaded } from "./texts.js";
 export { STOPPED, startProgram } from "./wasi.js";

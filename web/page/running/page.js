@@ -10,7 +10,7 @@
 // is being done, until that run starts.
 import { element } from "./html.js";
 import { lineDiscipline } from "./line_discipline.js";
-import { loadPart, loadProgram } from "./loading.js";
+import { loadPart, loadProgram, loadStyle } from "./loading.js";
 import { text } from "./texts.js";
 import { STOPPED, startProgram } from "./wasi.js";
 
@@ -133,7 +133,8 @@ async function setUpSection(section) {
     // Its failure is said where it is awaited, if the terminal is set up;
     // one that is not (xterm.js did not load either) says its own.
     module.catch(() => {});
-    const { Terminal } = await loadPart("xterm");
+    // xterm.js's style comes with it, not with the page: a first screen needs none.
+    const [{ Terminal }] = await Promise.all([loadPart("xterm"), loadStyle("xterm.css")]);
     Terminal.strings.promptLabel = text("terminal_input");
     Terminal.strings.tooMuchOutput = text("too_much_output");
     const scrollback = name === "stairprompt" ? 1000 : 0;

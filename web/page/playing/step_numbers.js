@@ -6,7 +6,7 @@
 // another number. The recording's `numbers` say where: each [held, shown]
 // pair gives the number shown for the step held at `held`, and the steps
 // after it, up to the next pair, follow on by one. Without them the two
-// are the same. The player and Practice's links both number steps so.
+// are the same. The player numbers steps so, and Practice its links.
 
 /**
  * The numbering of RECORDING's steps: shown(k), the number a reader sees
