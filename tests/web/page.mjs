@@ -34,7 +34,14 @@ import { controls, phone, stepping, values } from "./player.mjs";
 import { drain, screens, stopping, typing } from "./running.mjs";
 import { address as editAddress, compiling, fromDisk, keeping, mistakes, narrow as narrowEditor } from "./editing.mjs";
 import { korean, notEnglish } from "./korean.mjs";
-import { editedCalls, editedCells, editedFromDisk, recordingLimits, twoRecorders } from "./recorded.mjs";
+import {
+    editedCalls,
+    editedCells,
+    editedFromDisk,
+    recordingLastSteps,
+    recordingLimits,
+    twoRecorders,
+} from "./recorded.mjs";
 import { keepsNothing, keptCompiler } from "./kept.mjs";
 import { clicks } from "./clicks.mjs";
 import { names } from "./window.mjs";
@@ -78,6 +85,7 @@ const editing = (how, browser) =>
                         editedCalls,
                         twoRecorders,
                         recordingLimits,
+                        recordingLastSteps,
                         keptCompiler,
                         practice,
                         rowEnds,

@@ -492,3 +492,55 @@ export async function editedFromDisk(tab) {
         ? []
         : [`from disk, an edit's step address says "${said}"`];
 }
+
+// A program that clears a canvas of 10,000 by 10,000 cells, two steps a
+// cell, before it draws a pyramid of three rows, printed on line 16.
+const CLEARS_FIRST = `#include <cstdio>
+
+static char canvas[10000][10000];
+
+int main()
+{
+    for (int r = 0; r < 10000; r++)
+        for (int c = 0; c < 10000; c++)
+            canvas[r][c] = ' ';
+    for (int r = 0; r < 3; r++)
+        for (int c = 2 - r; c <= 2 + r; c++)
+            canvas[r][c] = '*';
+    for (int r = 0; r < 3; r++) {
+        for (int c = 0; c < 5; c++)
+            putchar(canvas[r][c]);
+        putchar('\\n');
+    }
+}
+`;
+
+/** @type {import("./browsers.mjs").Group} */
+export async function recordingLastSteps(tab) {
+    // Its step through holds the run's last steps, where the picture is.
+    const shown = await visitEdit(tab, "apex", `${editAddress("apex", CLEARS_FIRST)}/step/200000000`);
+    const min = await tab.evaluate(() =>
+        Number(/** @type {HTMLInputElement} */ (document.querySelector("#apex .player input")).min),
+    );
+    const screen = await tab.evaluate(() => document.querySelector("#apex pre[data-screen]")?.textContent ?? "");
+    const notes = shown.notes.join(" ");
+    const problems = [];
+    if (shown.last < 200000000 || shown.last - min !== 100000 - 1 || !/steps \d+ to \d+/.test(notes))
+        problems.push(`a run that clears first is held from step ${min} to ${shown.last}: ${notes}`);
+    // The last step is the pyramid printed: its rows on the screen.
+    await tab.evaluate(() => {
+        /** @type {HTMLInputElement} */
+        const slider = document.querySelector("#apex .player input");
+        slider.value = slider.max;
+        slider.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    const last = await tab.evaluate(() => document.querySelector("#apex pre[data-screen]")?.textContent ?? "");
+    if (!/ {2}\* {2}\n \*\*\* \n\*{5}/.test(last))
+        problems.push(
+            `its last step's screen: ${JSON.stringify(last.slice(0, 80))} (${JSON.stringify(screen.slice(0, 40))})`,
+        );
+    await tab.evaluate(() =>
+        /** @type {HTMLElement | null} */ (document.querySelector("#apex .player .close"))?.click(),
+    );
+    return problems;
+}

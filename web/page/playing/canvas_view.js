@@ -18,6 +18,11 @@ import { stepNotes } from "./recording.js";
 // How often the canvas as it stands is kept, so that any step is reached at once.
 const KEPT_EVERY = 2048;
 
+// The most rows and columns of a canvas shown, from its top left: one of
+// 10,000 by 10,000 cells in use is too large for the page to lay out.
+const SHOWN_ROWS = 100;
+const SHOWN_COLS = 200;
+
 /**
  * The canvas RECORDING's run filled, if any: its number among the
  * recording's canvases, its name, and the rows and columns in use.
@@ -53,8 +58,13 @@ export function canvasOf(recording) {
  */
 export function makeCanvasView(box, recording, canvas, go) {
     const { number, name, rows, cols } = canvas;
+    const [shownRows, shownCols] = [Math.min(rows, SHOWN_ROWS), Math.min(cols, SHOWN_COLS)];
+    const part =
+        shownRows < rows || shownCols < cols
+            ? `<p class="canvas-part">${text("canvas_part", { rows: shownRows, cols: shownCols, all: rows, wide: cols })}</p>\n`
+            : "";
     box.innerHTML = `<h3>${text("canvas_heading", { name: `<code>${escapeHtml(name)}</code>` })}</h3>
-<div class="canvas-scroll"><div data-canvas role="group" aria-label="${escapeHtml(text("canvas_label", { name }))}"></div></div>
+${part}<div class="canvas-scroll"><div data-canvas role="group" aria-label="${escapeHtml(text("canvas_label", { name }))}"></div></div>
 <div class="visually-hidden" data-picture-reading="canvas"></div>`;
     const view = /** @type {HTMLElement} */ (box.querySelector("[data-canvas]"));
     const said = /** @type {HTMLElement} */ (box.querySelector("[data-picture-reading]"));
@@ -98,11 +108,11 @@ export function makeCanvasView(box, recording, canvas, go) {
             const lines = [];
             /** @type {string[]} */
             const read = [];
-            for (let row = 0; row < rows; row++) {
+            for (let row = 0; row < shownRows; row++) {
                 let line = "";
                 let heard = "";
                 let stored = false;
-                for (let col = 0; col < cols; col++) {
+                for (let col = 0; col < shownCols; col++) {
                     const cell = cells.get(row * cols + col);
                     if (!cell) {
                         line += '<span class="unstored"></span>';

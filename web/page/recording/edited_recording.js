@@ -5,9 +5,11 @@
 // program that reads is recorded with what the reader types; its recorder
 // (recorder.js, in the run's worker) hands the page its steps as they come.
 // Once the run ends, by itself, by Stop, or at the recording's cap, the
-// player opens on what was recorded. A source's run is recorded once: Step
+// player opens on what was recorded; a run that went on past the cap is
+// held by its last steps instead, if it ends (last_steps.js). A source's run is recorded once: Step
 // through again, or an address of the same edit, plays it again.
-import { STOPPED, loadPart, runInSection, text } from "../running/index.js";
+import { STOPPED, element, loadPart, runInSection, text } from "../running/index.js";
+import { lastSteps } from "./last_steps.js";
 
 /** @typedef {import("../playing/recording_format.js").Recording} Recording */
 /** @typedef {import("../editing/editor.js").Editor} Editor */
@@ -79,6 +81,16 @@ async function recordEditedRun(section, editor) {
             };
         }),
     );
+    // A run longer than a recording holds is held by its last steps, where
+    // its picture is, if it ends.
+    if (done?.recording.capped && compiled.table) {
+        const exit = element(section, ".exit");
+        const said = exit.textContent;
+        exit.textContent = text("recording_counting");
+        const last = await lastSteps(editing, program, compiled.table, section.id, done.recording);
+        exit.textContent = said;
+        if (last) Object.assign(done, last);
+    }
     if (done) editedRuns.set(section, done);
     return done;
 }
