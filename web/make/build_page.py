@@ -399,7 +399,7 @@ def page(texts, source_root, lang, programs, exercises, compiler_name, worker_na
 <link rel="stylesheet" href="{up}page.css">
 <link rel="stylesheet" href="{up}highlight.css">
 <style>:root {{ {states} }}</style>
-<noscript><style>.controls, .progress {{ display: none; }}</style></noscript>
+<noscript><style>.controls, .progress, .exercise-list, #exercise {{ display: none; }}</style></noscript>
 <script type="application/json" id="texts">{first}</script>
 {scripts}</head>
 <body>
