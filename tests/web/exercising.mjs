@@ -229,6 +229,13 @@ export async function exerciseSet(tab, { place }) {
     await tab.click('[data-exercises] a[data-exercise="pyramid"]');
     await tab.waitFor(() => document.querySelector("#exercise [data-exercise-title]")?.textContent, [], 60000);
     await tab.waitFor(() => document.querySelector("#exercise [data-case]"), [], 60000);
+    // Its editor shows, and so does the choice of ways, pyramid naming none.
+    const shown = await tab.evaluate(() =>
+        ["#exercise .cm-editor", "#exercise fieldset.ways"].map(
+            (selector) => (document.querySelector(selector)?.getBoundingClientRect().height ?? 0) > 0,
+        ),
+    );
+    if (shown.includes(false)) problems.push(`pyramid's editor and ways show: ${shown}`);
     const before = await judged(tab);
     const hidden = before.cases.filter((one) => one.hidden === "yes");
     if (!hidden.length || hidden.some((one) => one.pictures !== 0) || before.cases.every((one) => one.pictures === 0))
@@ -271,6 +278,13 @@ int main()
         problems.push(`checkerboard by raster: ${got.said} ways "${got.ways}" ${got.wayCheck}`);
 
     await openAt(tab, place, "#exercise/carpet", "index.html");
+    // carpet names its way: there is none to choose.
+    if (
+        await tab.evaluate(
+            () => (document.querySelector("#exercise fieldset.ways")?.getBoundingClientRect().height ?? 0) > 0,
+        )
+    )
+        problems.push("carpet, which names its way, offers a choice of ways");
     got = await checkExercise(
         tab,
         `#include <cstdio>
