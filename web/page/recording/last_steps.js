@@ -4,7 +4,7 @@
 // of those never reaches its picture. Its run is counted to its end, given
 // the input it read, and recorded again from the steps before its end (the
 // recorder's counting, recorder.js); the player then holds those, its first
-// standing for all before, and says so. A run that does not end within 15
+// standing for all before, and says so. A run that does not end within 10
 // seconds, or reads past what it was given, keeps its first steps.
 
 import { text } from "../running/index.js";
@@ -15,7 +15,7 @@ import { text } from "../running/index.js";
 
 // The steps held, as many as a recording holds, and how long a count may take.
 const HELD = 100000;
-const LONGEST = 15000;
+const LONGEST = 10000;
 
 /**
  * A run of PROGRAM, compiled to record it with its TABLE, under NAME, given
