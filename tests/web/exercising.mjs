@@ -35,8 +35,13 @@ import { settled } from "./section.mjs";
 /** @typedef {import("./browsers.mjs").Tab} Tab */
 /** @typedef {import("./browsers.mjs").Place} Place */
 
-// A first check fetches the compiler; the largest case takes some seconds more.
-const CHECKED = 180000;
+// A first check fetches the compiler; the largest case takes some seconds
+// more. WebKit is the slowest by far: its clang takes about 30 s to compile a
+// program that includes <bits/stdc++.h>, twice for a check, and the first
+// run's module waits up to 20 s behind the compiler's own, a minute in all on
+// an idle machine of two cores, and three times that while another engine's
+// tests share it.
+const CHECKED = 360000;
 
 /**
  * The address of an exercise made: its JSON, raw DEFLATE in base64url.
